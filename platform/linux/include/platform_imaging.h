@@ -1,0 +1,121 @@
+// The imaging calls the picture source makes: the kernel's global memory blocks, a stream over
+// such a block, and the GDI+ flat API. Provided on Linux over libjpeg-turbo and pixman.
+// Names, argument orders, values and status codes are those of the Windows API.
+#pragma once
+
+#include "platform_types.h"
+
+// --- Kernel: global memory blocks ------------------------------------------------------------
+inline constexpr UINT GMEM_FIXED = 0x0000;
+inline constexpr UINT GMEM_MOVEABLE = 0x0002;
+inline constexpr UINT GMEM_ZEROINIT = 0x0040;
+
+// A block of `bytes` bytes, or null when it cannot be had.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+// A writable pointer to the block's bytes until the matching GlobalUnlock.
+LPVOID GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+SIZE_T GlobalSize(HGLOBAL block);
+// Frees the block; null on success, the block itself on failure.
+HGLOBAL GlobalFree(HGLOBAL block);
+
+// --- A stream over a global block ------------------------------------------------------------
+inline constexpr DWORD STREAM_SEEK_SET = 0;
+inline constexpr DWORD STREAM_SEEK_CUR = 1;
+inline constexpr DWORD STREAM_SEEK_END = 2;
+
+// Reference-counted like the Windows stream: the creator holds one reference.
+struct IStream {
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+  // Reads up to `count` bytes from the current position; *done receives the number read.
+  virtual HRESULT Read(void* buffer, ULONG count, ULONG* done) = 0;
+  // Moves the position; *position (if given) receives the new one.
+  virtual HRESULT Seek(int64_t offset, DWORD origin, uint64_t* position) = 0;
+  // The stream's length in bytes.
+  virtual HRESULT GetSize(uint64_t* size) = 0;
+
+ protected:
+  ~IStream() = default;
+};
+using LPSTREAM = IStream*;
+
+// A stream over the block's bytes, positioned at the start. With deleteOnRelease FALSE the
+// block outlives the stream.
+HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, LPSTREAM* stream);
+
+// --- GDI+ flat API ---------------------------------------------------------------------------
+using REAL = float;
+using ARGB = DWORD;
+using PixelFormat = INT;
+inline constexpr PixelFormat PixelFormat32bppARGB = 0x26200A;
+
+enum GpStatus {
+  Ok = 0,
+  GenericError = 1,
+  InvalidParameter = 2,
+  OutOfMemory = 3,
+  ObjectBusy = 4,
+  InsufficientBuffer = 5,
+  NotImplemented = 6,
+  Win32Error = 7,
+  WrongState = 8,
+  Aborted = 9,
+  FileNotFound = 10,
+  ValueOverflow = 11,
+  AccessDenied = 12,
+  UnknownImageFormat = 13,
+  FontFamilyNotFound = 14,
+  FontStyleNotFound = 15,
+  NotTrueTypeFont = 16,
+  UnsupportedGdiplusVersion = 17,
+  GdiplusNotInitialized = 18,
+  PropertyNotFound = 19,
+  PropertyNotSupported = 20,
+};
+using Status = GpStatus;
+
+struct GpImage;
+struct GpBitmap;
+struct GpGraphics;
+
+enum DebugEventLevel { DebugEventLevelFatal, DebugEventLevelWarning };
+using DebugEventProc = void (*)(DebugEventLevel level, char* message);
+
+struct GdiplusStartupInput {
+  UINT32 GdiplusVersion = 1;
+  DebugEventProc DebugEventCallback = nullptr;
+  BOOL SuppressBackgroundThread = FALSE;
+  BOOL SuppressExternalCodecs = FALSE;
+};
+struct GdiplusStartupOutput;
+
+// Starts the service; *token identifies this start to GdiplusShutdown.
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                      GdiplusStartupOutput* output);
+void GdiplusShutdown(ULONG_PTR token);
+
+// Decodes a picture file read from the stream, its format found from its bytes. The image
+// keeps no reference to the stream.
+GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+GpStatus GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
+// A new bitmap; with no scan0 the service owns its memory, zero-filled.
+GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
+                                   BYTE* scan0, GpBitmap** bitmap);
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+// Draws the whole image scaled into the rectangle, composited over what is there.
+GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                           REAL height);
+GpStatus GdipDeleteGraphics(GpGraphics* graphics);
+GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color);
+GpStatus GdipDisposeImage(GpImage* image);
+
+// A bitmap is an image, as in the Windows headers' C++ form.
+struct GpImage {
+ protected:
+  GpImage() = default;
+};
+struct GpBitmap : GpImage {
+ protected:
+  GpBitmap() = default;
+};

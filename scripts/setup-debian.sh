@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the program needs on Debian 12, and makes the
+# locales the caption tests read. Installs only what is missing; uses sudo when not root.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libx11-dev libxext-dev libxrandr-dev libxtst-dev
+  libjpeg62-turbo-dev libturbojpeg0-dev libpixman-1-dev
+  libgtest-dev libbenchmark-dev libpng-dev
+  xvfb xauth x11-utils openbox locales valgrind
+)
+locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing Debian packages: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "setup: all Debian packages are present"
+fi
+
+have_locales=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+need_gen=0
+for l in "${locales_wanted[@]}"; do
+  short=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+  if ! grep -qx "$short" <<<"$have_locales"; then
+    echo "setup: enabling locale $l"
+    as_root sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    need_gen=1
+  fi
+done
+if [ "$need_gen" -eq 1 ]; then
+  as_root locale-gen
+fi

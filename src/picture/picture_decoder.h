@@ -1,0 +1,10 @@
+// Turns the picture text back into the file's bytes and has the imaging service decode them.
+#pragma once
+
+#include <string>
+
+#include "platform_imaging.h"
+
+// The decoded image, owned by the caller; null when the bytes do not decode. The memory block
+// behind the stream is never freed: it lives until the process ends.
+GpBitmap* DecodePictureText(const std::string& text);

@@ -1,0 +1,71 @@
+// The graphics-window runtime: the window, its events, the pointer, the keys and the clock.
+// The runtime creates the window and handles all of its events on a thread of its own; every
+// operation here is called from the program's thread. One implementation per platform is
+// linked in (platform/linux/window on Linux).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform_types.h"
+
+// Five signed 32-bit fields: the type, then four values that depend on it.
+struct WindowEvent {
+  int32_t Type;
+  int32_t Value1;
+  int32_t Value2;
+  int32_t Value3;
+  int32_t Value4;
+};
+static_assert(sizeof(WindowEvent) == 20);
+
+// Event types. Only EventWindowClose has a fixed value; the others are this runtime's own.
+inline constexpr int32_t EventKeyDown = 1;      // Value1: key code as ReadKey's text, Value2: 1 if a character key
+inline constexpr int32_t EventKeyUp = 2;        // likewise
+inline constexpr int32_t EventMouseMove = 3;    // Value1, Value2: client position
+inline constexpr int32_t EventMouseDown = 4;    // Value1, Value2: position, Value3: button bit
+inline constexpr int32_t EventMouseUp = 5;      // likewise
+inline constexpr int32_t EventMouseWheel = 6;   // Value1, Value2: position, Value3: +1 up, -1 down
+inline constexpr int32_t EventFocusIn = 7;
+inline constexpr int32_t EventFocusOut = 8;
+inline constexpr int32_t EventWindowClose = 13;
+
+// The driver of the next window; "GDI" is the one the program uses.
+void SelectDriver(const std::string& name);
+
+// Opens the window and returns once it is mapped and has the input focus: client area exactly
+// width x height, not resizable, centred on the monitor under the pointer, captioned with the
+// executable's name. Sizes below 1 or an unsupported depth open no window.
+void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pages,
+                        int32_t flags, int32_t refreshRate);
+
+// Not a Windows-desktop operation: why the last OpenGraphicsWindow opened no window (one line),
+// or empty when the window is open.
+std::string GraphicsWindowFailure();
+
+// The caption becomes the text's first 127 characters. The text is UTF-8 on Linux.
+void SetCaption(const std::string& text);
+
+// The window's native handle, fixed for the run; null when no window is open.
+HWND GetNativeWindowHandle();
+
+// While the window has the focus and the pointer is over its client area: the client position,
+// the wheel steps since opening (+1 up), the button bits (1 left, 2 right, 4 middle, 8 and 16
+// extra) and clip 0. Otherwise all five are -1.
+void QueryMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip);
+
+// Moves the oldest queued event into *event and returns non-zero; returns 0 when none is queued.
+int32_t PollWindowEvent(WindowEvent* event);
+
+// Sleeps for the given milliseconds.
+void PauseMs(int32_t milliseconds);
+
+// Removes and returns the oldest pending key as text, empty when none: a character key as one
+// code page 437 character (Esc is 27), any other key as the character 255 and a key code.
+std::string ReadKey();
+
+// Seconds from an arbitrary origin, from a monotonic high-resolution counter.
+double SecondsNow();
+
+// Closes the window and ends the process with the status.
+[[noreturn]] void EndProgram(int32_t status);
