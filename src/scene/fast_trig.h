@@ -1,0 +1,11 @@
+// Fast sine and cosine on a 32-bit phase, and the distance between two points, for the motion
+// law. The results are reproduced bit for bit on every machine: the picture is built from them.
+#pragma once
+
+// Approximate sine of an angle in radians. Follows sin only for |angle| < 2^20 * pi; any angle,
+// infinities and NaN included, gives a value in [-0.9999999938236029, 1.0].
+double FastSin(double angle);
+// Approximate cosine: the same polynomial on a phase a quarter turn ahead.
+double FastCos(double angle);
+// Euclidean distance from (x1, y1) to (x2, y2), with no scaling against overflow.
+double PointDistance(double x1, double y1, double x2, double y2);

@@ -1,0 +1,35 @@
+// Seeding lives apart from the motion so that only the program's start-up pulls in the
+// working picture.
+#include <cmath>
+#include <cstddef>
+
+#include "picture/working_picture.h"
+#include "scene/particle_field.h"
+
+namespace {
+
+// Half the gap between the screen and the picture: the gap is formed and rounded in single
+// precision, then halved in integers.
+int32_t CentringOffset(uint32_t screenSide, float pictureSide) {
+  const float gap = static_cast<float>(screenSide) - pictureSide;
+  return static_cast<int32_t>(std::lrint(gap)) / 2;
+}
+
+}  // namespace
+
+void SeedParticles(ParticleField& field, GpBitmap* workingPicture, float pictureWidth,
+                   float pictureHeight, uint32_t screenWidth, uint32_t screenHeight) {
+  const int32_t offsetX = CentringOffset(screenWidth, pictureWidth);
+  const int32_t offsetY = CentringOffset(screenHeight, pictureHeight);
+  const int32_t width = static_cast<int32_t>(std::lrint(pictureWidth));
+  const int32_t height = static_cast<int32_t>(std::lrint(pictureHeight));
+  size_t index = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width && index < field.size(); ++x, ++index) {
+      Particle& particle = field[index];
+      particle.HomeX = particle.X = static_cast<double>(offsetX + x);
+      particle.HomeY = particle.Y = static_cast<double>(offsetY + y);
+      particle.Color = ReadPicturePixel(workingPicture, x, y);
+    }
+  }
+}
