@@ -1,0 +1,71 @@
+// The records behind the GDI handles on Linux, and the steps the calls share.
+// A window DC owns an X connection of its own; the memory DCs and sections made from it share
+// that connection, which closes when the last of them is gone.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+
+#include "platform_gdi.h"
+
+struct GdiConnection {
+  Display* XDisplay = nullptr;
+  Visual* WindowVisual = nullptr;  // checked to be 24-bit TrueColor, 0xFF0000/0xFF00/0xFF
+  bool ServerIsLsbFirst = true;    // the section's bytes are B, G, R, top byte in either case
+  bool MitShmUsable = false;       // the server offers MIT-SHM and runs on this machine
+  int Users = 0;                   // window DC, memory DCs and sections that hold it
+  int LastErrorCode = Success;     // the first X error on this connection since it was cleared
+};
+
+enum class DcKind { Window, Memory };
+
+struct HDC__ {  // NOLINT(bugprone-reserved-identifier): the handle's own record name
+  DcKind Kind = DcKind::Window;
+  GdiConnection* Connection = nullptr;
+  Window Target = 0;                // window DC: the window drawn into
+  GC Gc = nullptr;                  // window DC: graphics_exposures off
+  bool ReportedBlitError = false;   // window DC: a failing blit is reported once, not per frame
+  HGDIOBJ__* Selected = nullptr;    // memory DC: the section (or default bitmap) selected
+};
+
+enum class ObjectKind { DefaultBitmap, Section };
+
+struct HGDIOBJ__ {  // NOLINT(bugprone-reserved-identifier): likewise
+  ObjectKind Kind = ObjectKind::Section;
+  GdiConnection* Connection = nullptr;
+  XImage* Image = nullptr;          // top-down rows; its data is the shared segment or malloc'd
+  XShmSegmentInfo Shm{};
+  bool UsesShm = false;
+  uint32_t* BottomUpBits = nullptr;  // bottom-up sections: the caller's rows, flipped at the blit
+  int Width = 0;
+  int Height = 0;
+  HDC__* SelectedInto = nullptr;
+};
+
+// What every memory DC holds before a section is selected into it; never deleted.
+extern HGDIOBJ__ DefaultBitmap;
+
+// Prints "<program>: <call>: <what>" as one line on stderr.
+void ReportGdiProblem(const char* call, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// A new connection to the display for drawing into `window`, with one user, or null (reported
+// under `call`) when the display cannot be reached or the window's pixel format is not ours.
+GdiConnection* OpenGdiConnection(const char* call, const char* displayName, Window window);
+// One more holder of the connection.
+void RetainGdiConnection(GdiConnection* connection);
+// One holder fewer; the last one closes the display.
+void ReleaseGdiConnection(GdiConnection* connection);
+// Clears the connection's recorded error, so the next check sees only what follows.
+void ClearGdiError(GdiConnection* connection);
+// Waits until the server has handled every request so far; the first error among them, or
+// Success.
+int SyncGdiConnection(GdiConnection* connection);
+
+// Gives the section its image: a shared-memory one when the server allows, else a plain one
+// (with one warning line). False (reported) when neither can be had.
+bool MakeSectionImage(HGDIOBJ__* section);
+// Detaches and frees the section's image; the server has let go of the memory on return.
+void DestroySectionImage(HGDIOBJ__* section);

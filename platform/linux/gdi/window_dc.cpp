@@ -1,0 +1,33 @@
+// The window's device context: an X connection of its own and a GC for the blits.
+#include "gdi_records.h"
+#include "native_window.h"
+
+HDC GetDC(HWND window) {
+  if (window == nullptr) {
+    ReportGdiProblem("GetDC", "no window given (there is no screen DC here)");
+    return nullptr;
+  }
+  GdiConnection* connection =
+      OpenGdiConnection("GetDC", window->DisplayName.c_str(), window->Window);
+  if (connection == nullptr) return nullptr;
+  // Exposures would come back as events for every blit; nobody reads this connection's queue.
+  XGCValues values{};
+  values.graphics_exposures = False;
+  auto* context = new HDC__;
+  context->Kind = DcKind::Window;
+  context->Connection = connection;
+  context->Target = window->Window;
+  context->Gc = XCreateGC(connection->XDisplay, window->Window, GCGraphicsExposures, &values);
+  return context;
+}
+
+int ReleaseDC(HWND window, HDC context) {
+  if (window == nullptr || context == nullptr || context->Kind != DcKind::Window ||
+      context->Target != window->Window) {
+    return 0;
+  }
+  XFreeGC(context->Connection->XDisplay, context->Gc);
+  ReleaseGdiConnection(context->Connection);
+  delete context;
+  return 1;
+}
