@@ -1,0 +1,40 @@
+// Drawing contexts on bitmaps, and drawing a whole image scaled into a rectangle.
+#include <cmath>
+
+#include "scaled_drawing.h"
+
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
+  if (graphics == nullptr) return InvalidParameter;
+  *graphics = nullptr;
+  auto lock = LockImagingService();
+  if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+  if (FindBitmap(image) == nullptr) return InvalidParameter;
+  auto made = std::make_unique<GpGraphics>();
+  made->Target = image;
+  *graphics = AdoptGraphics(std::move(made));
+  return *graphics != nullptr ? Ok : OutOfMemory;
+}
+
+GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+  auto lock = LockImagingService();
+  if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+  return DeleteGraphics(graphics) ? Ok : InvalidParameter;
+}
+
+GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                           REAL height) {
+  auto lock = LockImagingService();
+  if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+  if (!IsLiveGraphics(graphics)) return InvalidParameter;
+  const ArgbBitmap* source = FindBitmap(image);
+  // The context outlives nothing: a context whose bitmap was disposed of draws nowhere.
+  ArgbBitmap* target = FindBitmap(graphics->Target);
+  if (source == nullptr || target == nullptr) return InvalidParameter;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) {
+    return InvalidParameter;
+  }
+  // Mirrored drawing (a negative side) is not provided; an empty rectangle draws nothing.
+  if (width < 0 || height < 0) return NotImplemented;
+  if (width == 0 || height == 0) return Ok;
+  return DrawScaledOver(*source, *target, x, y, width, height);
+}

@@ -1,0 +1,53 @@
+// The records behind the GDI+ handles, and the service state that every flat call checks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform_imaging.h"
+
+// Images are limited to 2^27 pixels (512 MiB of pixels), far above any picture the program
+// embeds, so that a damaged size field is refused instead of allocated.
+inline constexpr uint64_t kMostBitmapPixels = uint64_t{1} << 27;
+
+// A bitmap as PixelFormat32bppARGB keeps it: 0xAARRGGBB, not premultiplied, top row first.
+struct ArgbBitmap final : GpBitmap {
+  INT Width = 0;
+  INT Height = 0;
+  // Pixels from one row to the next.
+  INT RowPixels = 0;
+  uint32_t* Pixels = nullptr;
+  // Empty when the caller supplied the memory.
+  std::unique_ptr<uint32_t[]> OwnedPixels;
+
+  uint32_t* Row(INT y) const { return Pixels + static_cast<size_t>(y) * RowPixels; }
+};
+
+// A drawing context: only the bitmap it draws on.
+struct GpGraphics {
+  GpImage* Target = nullptr;
+};
+
+// Held for the whole of every flat call: the service is one state shared by all threads.
+std::unique_lock<std::mutex> LockImagingService();
+// While the service is locked: true between a startup and the shutdown of its last token.
+bool ImagingServiceRunning();
+// While the service is locked: hands out a token and starts the service.
+ULONG_PTR IssueImagingToken();
+// While the service is locked: takes back a token that was handed out; false for any other.
+bool WithdrawImagingToken(ULONG_PTR token);
+
+// A bitmap of width x height pixels with memory of its own, zero-filled when asked;
+// Ok, InvalidParameter (a side below 1) or OutOfMemory.
+GpStatus MakeArgbBitmap(INT width, INT height, bool zeroFilled, std::unique_ptr<ArgbBitmap>* made);
+// While the service is locked: the bitmap becomes a live handle; null when it cannot be listed.
+GpBitmap* AdoptBitmap(std::unique_ptr<ArgbBitmap> bitmap);
+// While the service is locked: the bitmap behind a live handle, or null.
+ArgbBitmap* FindBitmap(GpImage* image);
+// While the service is locked: frees a live bitmap; false when the handle is not live.
+bool DisposeBitmap(GpImage* image);
+// While the service is locked: the same three for drawing contexts.
+GpGraphics* AdoptGraphics(std::unique_ptr<GpGraphics> graphics);
+bool IsLiveGraphics(GpGraphics* graphics);
+bool DeleteGraphics(GpGraphics* graphics);

@@ -1,0 +1,140 @@
+// JPEG decoding with libjpeg. libjpeg reports a fatal error by calling a function that must
+// not return; ours jumps back to the step that called into the library, and the step reports
+// failure. Each such step keeps only plain locals, since the jump skips destructors.
+#include "jpeg_decoding.h"
+
+#include <bit>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+// After the standard headers: jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// What libjpeg may allocate for one picture (a progressive picture keeps all its
+// coefficients); past it libjpeg fails with "backing store not supported" instead of
+// swallowing memory for a damaged size field.
+constexpr long kMostDecoderMemory = 1L << 30;
+
+// The pixel order in memory that makes a 32-bit word read 0xAARRGGBB.
+constexpr J_COLOR_SPACE kArgbWordOrder =
+    std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+struct ErrorTrap {
+  jpeg_error_mgr Manager;  // first, so that libjpeg's pointer to it is a pointer to the trap
+  std::jmp_buf Jump;
+  int Code;
+};
+
+struct JpegReader {
+  jpeg_decompress_struct Info;
+  ErrorTrap Trap;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info) {
+  auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
+  trap->Code = info->err->msg_code;
+  std::longjmp(trap->Jump, 1);
+}
+
+// libjpeg only warns when the data ends early and pads the picture with grey; a picture
+// with a missing part is a failure here. Other warnings are passed over in silence.
+void OnMessage(j_common_ptr info, int level) {
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) JumpOut(info);
+}
+
+void PrintNothing(j_common_ptr /*info*/) {}
+
+// Reads the header and asks for 32-bit ARGB words, or for CMYK, which is converted here.
+bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size) {
+  if (setjmp(reader.Trap.Jump) != 0) return false;
+  jpeg_create_decompress(&reader.Info);
+  reader.Info.mem->max_memory_to_use = kMostDecoderMemory;
+  jpeg_mem_src(&reader.Info, bytes, static_cast<unsigned long>(size));
+  jpeg_read_header(&reader.Info, TRUE);
+  const J_COLOR_SPACE stored = reader.Info.jpeg_color_space;
+  reader.Info.out_color_space =
+      (stored == JCS_CMYK || stored == JCS_YCCK) ? JCS_CMYK : kArgbWordOrder;
+  jpeg_calc_output_dimensions(&reader.Info);
+  return true;
+}
+
+// Decodes every row straight into the bitmap: four bytes per pixel either way.
+bool ReadRows(JpegReader& reader, ArgbBitmap& bitmap) {
+  if (setjmp(reader.Trap.Jump) != 0) return false;
+  jpeg_start_decompress(&reader.Info);
+  if (reader.Info.output_components != 4) return false;
+  while (reader.Info.output_scanline < reader.Info.output_height) {
+    auto row =
+        reinterpret_cast<JSAMPROW>(bitmap.Row(static_cast<INT>(reader.Info.output_scanline)));
+    if (jpeg_read_scanlines(&reader.Info, &row, 1) != 1) return false;
+  }
+  jpeg_finish_decompress(&reader.Info);
+  return true;
+}
+
+uint32_t InkToChannel(uint32_t paper, uint32_t black) { return (paper * black + 127) / 255; }
+
+// CMYK bytes in place to ARGB. Files with an Adobe marker store the inks inverted (0 is full
+// ink), as nearly all CMYK JPEG files do; others store them as they are.
+void ConvertCmykRows(ArgbBitmap& bitmap, bool inverted) {
+  for (INT y = 0; y < bitmap.Height; ++y) {
+    uint32_t* row = bitmap.Row(y);
+    for (INT x = 0; x < bitmap.Width; ++x) {
+      const auto* ink = reinterpret_cast<const uint8_t*>(row + x);
+      uint32_t paper[4];
+      for (int i = 0; i < 4; ++i) paper[i] = inverted ? ink[i] : 255u - ink[i];
+      row[x] = 0xFF000000u | InkToChannel(paper[0], paper[3]) << 16 |
+               InkToChannel(paper[1], paper[3]) << 8 | InkToChannel(paper[2], paper[3]);
+    }
+  }
+}
+
+GpStatus StatusOf(const ErrorTrap& trap) {
+  return trap.Code == JERR_OUT_OF_MEMORY || trap.Code == JERR_NO_BACKING_STORE ? OutOfMemory
+                                                                               : GenericError;
+}
+
+GpStatus Decode(JpegReader& reader, const uint8_t* bytes, size_t size,
+                std::unique_ptr<ArgbBitmap>* decoded) {
+  if (!ReadHeader(reader, bytes, size)) return StatusOf(reader.Trap);
+  const JDIMENSION width = reader.Info.output_width;
+  const JDIMENSION height = reader.Info.output_height;
+  if (width == 0 || height == 0) return GenericError;
+  if (static_cast<uint64_t>(width) * height > kMostBitmapPixels) return OutOfMemory;
+  std::unique_ptr<ArgbBitmap> bitmap;
+  const GpStatus made =
+      MakeArgbBitmap(static_cast<INT>(width), static_cast<INT>(height), false, &bitmap);
+  if (made != Ok) return made;
+  if (!ReadRows(reader, *bitmap))
+    return reader.Trap.Code != 0 ? StatusOf(reader.Trap) : GenericError;
+  if (reader.Info.out_color_space == JCS_CMYK) {
+    ConvertCmykRows(*bitmap, reader.Info.saw_Adobe_marker != FALSE);
+  }
+  *decoded = std::move(bitmap);
+  return Ok;
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(const uint8_t* bytes, size_t size) {
+  return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+GpStatus DecodeJpeg(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
+  decoded->reset();
+  if (!LooksLikeJpeg(bytes, size)) return UnknownImageFormat;
+  JpegReader reader{};
+  reader.Info.err = jpeg_std_error(&reader.Trap.Manager);
+  reader.Trap.Manager.error_exit = JumpOut;
+  reader.Trap.Manager.emit_message = OnMessage;
+  reader.Trap.Manager.output_message = PrintNothing;
+  reader.Trap.Code = 0;
+  const GpStatus status = Decode(reader, bytes, size, decoded);
+  jpeg_destroy_decompress(&reader.Info);
+  return status;
+}

@@ -1,0 +1,47 @@
+#include "picture/picture_decoder.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The value of one hexadecimal digit, either case. Any other character counts as 0, so a
+// damaged text still gives one byte per pair and is left for the decoder to refuse.
+unsigned HexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return static_cast<unsigned>(digit - '0');
+  if (digit >= 'a' && digit <= 'f') return static_cast<unsigned>(digit - 'a' + 10);
+  if (digit >= 'A' && digit <= 'F') return static_cast<unsigned>(digit - 'A' + 10);
+  return 0;
+}
+
+}  // namespace
+
+GpBitmap* DecodePictureText(const std::string& text) {
+  const size_t length = text.size();
+  // One byte per pair; a text of odd length ends in a lone digit, read as a one-digit byte.
+  const size_t byteCount = (length + 1) / 2;
+  std::vector<BYTE> pictureBytes(byteCount);
+  size_t i = 0;
+  for (size_t p = 0; p < length; p += 2) {
+    unsigned value = HexDigitValue(text[p]);
+    if (p + 1 < length) value = value * 16 + HexDigitValue(text[p + 1]);
+    pictureBytes[i] = static_cast<BYTE>(value & 0xFF);
+    ++i;
+  }
+
+  // The stream does not own the block and nothing frees it: it holds the picture file until
+  // the process ends.
+  HGLOBAL pictureBlock = GlobalAlloc(GMEM_MOVEABLE, byteCount);
+  void* blockBytes = GlobalLock(pictureBlock);
+  if (blockBytes != nullptr && byteCount > 0) {
+    std::memcpy(blockBytes, pictureBytes.data(), byteCount);
+  }
+  GlobalUnlock(pictureBlock);
+
+  IStream* stream = nullptr;
+  CreateStreamOnHGlobal(pictureBlock, FALSE, &stream);
+  GpBitmap* decodedPicture = nullptr;
+  GdipCreateBitmapFromStream(stream, &decodedPicture);
+  if (stream != nullptr) stream->Release();
+  return decodedPicture;
+}

@@ -1,0 +1,43 @@
+// A test that runs with the imaging service started, and the small helpers such tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "picture/imaging.h"
+
+class ImagingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartImaging(&Token)); }
+  void TearDown() override { StopImaging(Token); }
+
+  ULONG_PTR Token = 0;
+};
+
+// Decodes a whole file through a stream over a fresh block, as the decoder does; the block
+// is freed with the stream.
+inline GpStatus DecodeBytes(const std::vector<uint8_t>& bytes, GpBitmap** bitmap) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  auto* inside = static_cast<uint8_t*>(GlobalLock(block));
+  std::copy(bytes.begin(), bytes.end(), inside);
+  GlobalUnlock(block);
+  IStream* stream = nullptr;
+  CreateStreamOnHGlobal(block, TRUE, &stream);
+  const GpStatus status = GdipCreateBitmapFromStream(stream, bitmap);
+  stream->Release();
+  return status;
+}
+
+// Channel c (0 blue, 1 green, 2 red, 3 alpha) of a colour 0xAARRGGBB.
+inline int Channel(uint32_t color, int c) { return static_cast<int>(color >> (8 * c) & 0xFF); }
+
+// The largest difference between two colours over their four channels.
+inline int ColorDistance(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(Channel(a, c) - Channel(b, c)));
+  return most;
+}

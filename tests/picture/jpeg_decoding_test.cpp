@@ -1,0 +1,156 @@
+// Decoding JPEG files made in the test: the kinds the decoder takes, and files it must refuse
+// without crashing, hanging or leaving an image behind.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "picture/picture_decoder.h"
+#include "tests/picture/imaging_fixture.h"
+#include "tests/picture/jpeg_fixtures.h"
+
+namespace {
+
+struct DecodeCase {
+  const char* Name;
+  JpegFixture Fixture;
+  // How far a decoded channel may be from the colour the file was made from.
+  int Tolerance;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"greyscale progressive", {528, 528, JCS_GRAYSCALE, true}, 3},
+    {"greyscale baseline", {33, 17, JCS_GRAYSCALE, false}, 3},
+    {"colour baseline", {527, 300, JCS_YCbCr, false}, 6},
+    {"colour progressive", {64, 48, JCS_YCbCr, true}, 6},
+    {"colour stored as RGB", {64, 48, JCS_RGB, false}, 4},
+    {"CMYK, Adobe inverted", {40, 30, JCS_CMYK, false}, 6},
+    {"CMYK without Adobe marker", {40, 30, JCS_CMYK, false, false}, 6},
+    {"YCCK progressive", {40, 30, JCS_YCCK, true}, 6},
+};
+
+using JpegDecoding = ImagingTest;
+
+TEST_F(JpegDecoding, DecodesEachKindIntoOpaqueArgb) {
+  for (const DecodeCase& test : kDecodeCases) {
+    SCOPED_TRACE(test.Name);
+    const JpegFixture& fixture = test.Fixture;
+    GpBitmap* decoded = DecodePictureText(HexText(MakeJpeg(fixture)));
+    ASSERT_NE(decoded, nullptr);
+    REAL width = 0, height = 0;
+    EXPECT_EQ(GdipGetImageDimension(decoded, &width, &height), Ok);
+    EXPECT_EQ(width, static_cast<REAL>(fixture.Width));
+    EXPECT_EQ(height, static_cast<REAL>(fixture.Height));
+
+    int worst = 0;
+    bool opaque = true;
+    for (INT y = 0; y < fixture.Height; ++y) {
+      for (INT x = 0; x < fixture.Width; ++x) {
+        ARGB color = 0;
+        ASSERT_EQ(GdipBitmapGetPixel(decoded, x, y, &color), Ok);
+        opaque = opaque && (color >> 24) == 0xFF;
+        worst = std::max(worst, ColorDistance(color, FixtureColor(fixture, x, y)));
+      }
+    }
+    EXPECT_TRUE(opaque);
+    EXPECT_LE(worst, test.Tolerance);
+    EXPECT_EQ(GdipDisposeImage(decoded), Ok);
+  }
+}
+
+std::vector<uint8_t> Garbage(size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bytes(size);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+std::vector<uint8_t> Prefix(std::vector<uint8_t> bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> head, const std::vector<uint8_t>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// A valid file whose frame header claims another size, with nothing to back it.
+std::vector<uint8_t> WithClaimedSize(std::vector<uint8_t> bytes, int width, int height) {
+  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+      bytes[i + 5] = static_cast<uint8_t>(height >> 8);
+      bytes[i + 6] = static_cast<uint8_t>(height);
+      bytes[i + 7] = static_cast<uint8_t>(width >> 8);
+      bytes[i + 8] = static_cast<uint8_t>(width);
+      break;
+    }
+  }
+  return bytes;
+}
+
+TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
+  const std::vector<uint8_t> colour = MakeJpeg({64, 48, JCS_YCbCr, false});
+  const std::vector<uint8_t> progressive = MakeJpeg({64, 48, JCS_GRAYSCALE, true});
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    GpStatus Status;
+  } cases[] = {
+      {"empty", {}, UnknownImageFormat},
+      {"garbage", Garbage(300, 1), UnknownImageFormat},
+      {"PNG signature",
+       {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D},
+       UnknownImageFormat},
+      {"start marker alone", {0xFF, 0xD8, 0xFF}, GenericError},
+      {"start marker then garbage", Joined({0xFF, 0xD8, 0xFF}, Garbage(300, 2)), GenericError},
+      {"baseline cut in half", Prefix(colour, colour.size() / 2), GenericError},
+      {"baseline without its end marker", Prefix(colour, colour.size() - 2), GenericError},
+      {"progressive cut in half", Prefix(progressive, progressive.size() / 2), GenericError},
+      {"header alone", Prefix(colour, 200), GenericError},
+      {"claims 60000 x 60000", WithClaimedSize(colour, 60000, 60000), OutOfMemory},
+      {"claims 0 rows", WithClaimedSize(colour, 64, 0), GenericError},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Name);
+    GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(&bitmap);  // not null: must be cleared
+    EXPECT_EQ(DecodeBytes(test.Bytes, &bitmap), test.Status);
+    EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(DecodePictureText(HexText(test.Bytes)), nullptr);
+  }
+}
+
+TEST_F(JpegDecoding, EveryTruncationOfAFileIsRefused) {
+  const std::vector<uint8_t> file = MakeJpeg({24, 16, JCS_YCbCr, true});
+  for (size_t size = 0; size < file.size(); ++size) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_NE(DecodeBytes(Prefix(file, size), &bitmap), Ok) << "cut to " << size << " bytes";
+    ASSERT_EQ(bitmap, nullptr);
+  }
+}
+
+TEST_F(JpegDecoding, DamagedBytesNeverCrashTheDecoder) {
+  const std::vector<uint8_t> file = MakeJpeg({24, 16, JCS_YCbCr, true});
+  for (size_t at = 0; at < file.size(); ++at) {
+    std::vector<uint8_t> damaged = file;
+    damaged[at] ^= 0xA5;
+    GpBitmap* bitmap = nullptr;
+    const GpStatus status = DecodeBytes(damaged, &bitmap);
+    // A damaged file may still decode (a changed coefficient is still a picture); if it
+    // does not, no image is left behind.
+    if (status == Ok) {
+      ASSERT_NE(bitmap, nullptr) << "byte " << at;
+      GdipDisposeImage(bitmap);
+    } else {
+      ASSERT_EQ(bitmap, nullptr) << "byte " << at;
+    }
+  }
+}
+
+TEST(JpegDecodingWithoutService, IsRefused) {
+  GpBitmap* bitmap = nullptr;
+  EXPECT_EQ(DecodeBytes(MakeJpeg({8, 8, JCS_GRAYSCALE, false}), &bitmap), GdiplusNotInitialized);
+  EXPECT_EQ(bitmap, nullptr);
+}
+
+}  // namespace
