@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Builds the program, its tests and benchmarks, then runs every test: the unit tests and the
-# end-to-end tests, which start their own Xvfb servers.
+# end-to-end tests, which start their own Xvfb servers. Then the same tests once more, built
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
+jobs=$(nproc)
+
 echo "test: configuring and building into build-test/"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-test -j"$(nproc)"
+cmake --build build-test -j"$jobs"
 echo "test: running the tests"
-ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 300
+ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+
+echo "test: configuring and building with the sanitizers into build-sanitize/"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_BENCHMARKS=OFF \
+  -DVENDRASIL_SANITIZE=address,undefined >/dev/null
+cmake --build build-sanitize -j"$jobs"
+echo "test: running the tests under the sanitizers"
+# valgrind cannot run a sanitized program; the memcheck run above covers that ground.
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE memcheck
