@@ -1,0 +1,12 @@
+// The monitors of the screen, from RandR.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "window_placement.h"
+
+// The active monitors in root coordinates: RandR 1.5's monitor list, else the CRTCs in use
+// (RandR 1.2), else none, in which case the caller uses the whole screen.
+std::vector<ScreenRect> ListMonitors(Display* display, Window root);

@@ -1,0 +1,48 @@
+// The records the runtime's pieces share. RuntimeShared is read by the program's thread and
+// written by the runtime's thread, always under its Lock; WindowConnection belongs to the
+// runtime's thread alone.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "event_queue.h"
+#include "pointer_state.h"
+#include "window_placement.h"
+#include "x_connection.h"
+
+struct RuntimeShared {
+  std::mutex Lock;
+  EventQueue Events;
+  KeyBuffer Keys;
+  PointerState Pointer;
+  std::string PendingCaption;
+  bool CaptionPending = false;
+  bool StopRequested = false;
+  int WakeReadFd = -1;   // the runtime's thread polls this beside the X connection
+  int WakeWriteFd = -1;  // the program's thread writes a byte here after a request
+};
+
+// The one runtime of the process; never destroyed, so that a thread still running while the
+// process ends finds it intact.
+RuntimeShared& SharedRuntime();
+
+struct WindowConnection {
+  Display* XDisplay = nullptr;
+  int Screen = 0;
+  Window Root = None;
+  Window Client = None;
+  Visual* ClientVisual = nullptr;
+  int ClientDepth = 0;
+  Colormap OwnColormap = None;  // made for a visual other than the screen's default
+  WindowAtoms Atoms;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  WindowOrigin Origin;  // where the client area was placed, in root coordinates
+  bool HasWindowManager = false;
+  bool Mapped = false;
+  bool Focused = false;
+};

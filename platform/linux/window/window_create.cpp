@@ -1,0 +1,316 @@
+#include "window_create.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "caption_text.h"
+#include "monitors.h"
+#include "window_events.h"
+#include "window_placement.h"
+
+namespace {
+
+// A window manager that never hands over the focus must not keep the program from starting.
+constexpr std::chrono::milliseconds FocusWait{2000};
+constexpr std::chrono::milliseconds RequestRepeat{250};
+
+// The largest size a window's position and extent can take in the protocol's 16-bit fields.
+constexpr int32_t LargestWindowSide = 32767;
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; format 32, so C longs.
+constexpr long MotifHasFunctions = 1L << 0;
+constexpr long MotifHasDecorations = 1L << 1;
+constexpr long MotifFunctionMove = 1L << 2;
+constexpr long MotifFunctionMinimize = 1L << 3;
+constexpr long MotifFunctionClose = 1L << 5;
+constexpr long MotifDecorBorder = 1L << 1;
+constexpr long MotifDecorTitle = 1L << 3;
+constexpr long MotifDecorMenu = 1L << 4;
+constexpr long MotifDecorMinimize = 1L << 5;
+
+// _NET_ACTIVE_WINDOW's source indication: a normal application asking for itself.
+constexpr long ActivationFromApplication = 1;
+
+// The default visual when it is 24-bit TrueColor, else such a visual with a colormap of its own,
+// else the default anyway: the drawing side reports a window format it cannot draw into.
+void ChooseVisual(WindowConnection* connection) {
+  Display* display = connection->XDisplay;
+  connection->ClientVisual = DefaultVisual(display, connection->Screen);
+  connection->ClientDepth = DefaultDepth(display, connection->Screen);
+  if (connection->ClientVisual->c_class == TrueColor && connection->ClientDepth == 24) return;
+  XVisualInfo info{};
+  if (XMatchVisualInfo(display, connection->Screen, 24, TrueColor, &info) == 0) return;
+  connection->ClientVisual = info.visual;
+  connection->ClientDepth = 24;
+  connection->OwnColormap = XCreateColormap(display, connection->Root, info.visual, AllocNone);
+}
+
+WindowOrigin PlaceWindow(const WindowConnection& connection) {
+  Display* display = connection.XDisplay;
+  Window rootReturn = None;
+  Window child = None;
+  int pointerX = 0;
+  int pointerY = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, connection.Root, &rootReturn, &child, &pointerX, &pointerY, &windowX,
+                &windowY, &mask);
+  ScreenRect screen{0, 0, DisplayWidth(display, connection.Screen),
+                    DisplayHeight(display, connection.Screen)};
+  ScreenRect monitor =
+      MonitorAt(ListMonitors(display, connection.Root), pointerX, pointerY, screen);
+  return CentreOn(monitor, connection.Width, connection.Height);
+}
+
+std::string ErrorText(Display* display, int code) {
+  char text[160] = {};
+  XGetErrorText(display, code, text, sizeof text);
+  return text;
+}
+
+bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
+  Display* display = connection->XDisplay;
+  WindowOrigin origin = PlaceWindow(*connection);
+  connection->Origin = origin;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel =
+      connection->OwnColormap != None ? 0 : BlackPixel(display, connection->Screen);
+  attributes.border_pixel = attributes.background_pixel;
+  attributes.colormap = connection->OwnColormap != None
+                            ? connection->OwnColormap
+                            : DefaultColormap(display, connection->Screen);
+  attributes.event_mask = ClientEventMask;
+  BeginErrorTrap(display);
+  connection->Client = XCreateWindow(
+      display, connection->Root, origin.X, origin.Y, static_cast<unsigned>(connection->Width),
+      static_cast<unsigned>(connection->Height), 0, connection->ClientDepth, InputOutput,
+      connection->ClientVisual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
+      &attributes);
+  int error = EndErrorTrap(display);
+  if (error == Success) return true;
+  *failure = "the X server refused a " + std::to_string(connection->Width) + " x " +
+             std::to_string(connection->Height) + " window: " + ErrorText(display, error);
+  connection->Client = None;
+  return false;
+}
+
+// Fixed size: minimum and maximum both the size. The position is ours, not the manager's.
+void SetSizeHints(const WindowConnection& connection) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  const WindowOrigin& origin = connection.Origin;
+  hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+  hints->x = origin.X;
+  hints->y = origin.Y;
+  hints->width = hints->min_width = hints->max_width = connection.Width;
+  hints->height = hints->min_height = hints->max_height = connection.Height;
+  XSetWMNormalHints(connection.XDisplay, connection.Client, hints);
+  XFree(hints);
+}
+
+// Title, window menu, minimise and close; no maximise and no resize handle.
+void SetMotifHints(const WindowConnection& connection) {
+  std::array<long, 5> hints = {
+      MotifHasFunctions | MotifHasDecorations,
+      MotifFunctionMove | MotifFunctionMinimize | MotifFunctionClose,
+      MotifDecorBorder | MotifDecorTitle | MotifDecorMenu | MotifDecorMinimize,
+      0,
+      0,
+  };
+  XChangeProperty(connection.XDisplay, connection.Client, connection.Atoms.MotifWmHints,
+                  connection.Atoms.MotifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints.data()), static_cast<int>(hints.size()));
+}
+
+// The input hint asks the window manager to give us the keyboard focus.
+void SetWmHints(const WindowConnection& connection) {
+  XWMHints* hints = XAllocWMHints();
+  if (hints == nullptr) return;
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  XSetWMHints(connection.XDisplay, connection.Client, hints);
+  XFree(hints);
+}
+
+void SetClassHint(const WindowConnection& connection, const std::string& name) {
+  std::string instance = name;
+  std::string windowClass = name;
+  if (!windowClass.empty() && windowClass[0] >= 'a' && windowClass[0] <= 'z') {
+    windowClass[0] = static_cast<char>(windowClass[0] - 'a' + 'A');
+  }
+  XClassHint hint{instance.data(), windowClass.data()};
+  XSetClassHint(connection.XDisplay, connection.Client, &hint);
+}
+
+// _NET_WM_PID names a process only together with the machine it runs on.
+void SetProcessHints(const WindowConnection& connection) {
+  std::array<char, 256> host{};
+  if (gethostname(host.data(), host.size() - 1) == 0) {
+    char* hostName = host.data();
+    XTextProperty text{};
+    if (XStringListToTextProperty(&hostName, 1, &text) != 0) {
+      XSetWMClientMachine(connection.XDisplay, connection.Client, &text);
+      XFree(text.value);
+    }
+  }
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(connection.XDisplay, connection.Client, connection.Atoms.NetWmPid, XA_CARDINAL,
+                  32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+  long type = static_cast<long>(connection.Atoms.NetWmWindowTypeNormal);
+  XChangeProperty(connection.XDisplay, connection.Client, connection.Atoms.NetWmWindowType, XA_ATOM,
+                  32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+}
+
+void SetWindowHints(WindowConnection* connection, const std::string& caption) {
+  SetSizeHints(*connection);
+  SetMotifHints(*connection);
+  SetWmHints(*connection);
+  SetClassHint(*connection, caption);
+  SetProcessHints(*connection);
+  Atom deleteWindow = connection->Atoms.WmDeleteWindow;
+  XSetWMProtocols(connection->XDisplay, connection->Client, &deleteWindow, 1);
+  SetWindowCaption(connection, caption);
+}
+
+Window ReadWindowProperty(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  Window value = None;
+  int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                                  &count, &remaining, &data);
+  if (status == Success && type == XA_WINDOW && format == 32 && count == 1) {
+    value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
+// An EWMH window manager names a child window of its own on the root, which names itself
+// back; a manager that died leaves a stale id behind, hence the trap for BadWindow.
+bool WindowManagerRunning(const WindowConnection& connection) {
+  Display* display = connection.XDisplay;
+  Atom check = connection.Atoms.NetSupportingWmCheck;
+  Window managerWindow = ReadWindowProperty(display, connection.Root, check);
+  if (managerWindow == None) return false;
+  BeginErrorTrap(display);
+  Window named = ReadWindowProperty(display, managerWindow, check);
+  return EndErrorTrap(display) == Success && named == managerWindow;
+}
+
+// Without a window manager nobody else will give us the focus; with one we ask it to.
+void RequestFocus(const WindowConnection& connection) {
+  Display* display = connection.XDisplay;
+  if (!connection.HasWindowManager) {
+    BeginErrorTrap(display);  // BadMatch if the window is not viewable after all
+    XSetInputFocus(display, connection.Client, RevertToParent, CurrentTime);
+    EndErrorTrap(display);
+    return;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = connection.Client;
+  event.xclient.message_type = connection.Atoms.NetActiveWindow;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = ActivationFromApplication;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, connection.Root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(display);
+}
+
+void WaitForConnection(const WindowConnection& connection, std::chrono::milliseconds timeout) {
+  pollfd x{ConnectionNumber(connection.XDisplay), POLLIN, 0};
+  poll(&x, 1, static_cast<int>(timeout.count()));
+}
+
+// A window manager that is starting up may drop a map request or a focus request it received
+// before it was ready; both are repeated until answered or the wait is over.
+void MapAndWaitForFocus(WindowConnection* connection) {
+  connection->HasWindowManager = WindowManagerRunning(*connection);
+  auto now = std::chrono::steady_clock::now();
+  auto deadline = now + FocusWait;
+  auto nextRequest = now;
+  while (true) {
+    DrainWindowEvents(connection);
+    if (connection->Mapped && connection->Focused) return;
+    now = std::chrono::steady_clock::now();
+    if (now >= deadline) return;
+    if (now >= nextRequest) {
+      if (!connection->Mapped) {
+        XMapRaised(connection->XDisplay, connection->Client);
+      } else {
+        RequestFocus(*connection);
+      }
+      XFlush(connection->XDisplay);
+      nextRequest = now + RequestRepeat;
+    }
+    auto wakeAt = std::min(deadline, nextRequest);
+    WaitForConnection(*connection,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now) +
+                          std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t height,
+                          const std::string& caption, std::string* failure) {
+  if (width > LargestWindowSide || height > LargestWindowSide) {
+    *failure = "a " + std::to_string(width) + " x " + std::to_string(height) +
+               " window is larger than X allows (" + std::to_string(LargestWindowSide) +
+               " pixels each way)";
+    return false;
+  }
+  connection->XDisplay = OpenRuntimeDisplay(failure);
+  if (connection->XDisplay == nullptr) return false;
+  connection->Screen = DefaultScreen(connection->XDisplay);
+  connection->Root = RootWindow(connection->XDisplay, connection->Screen);
+  connection->Atoms = InternWindowAtoms(connection->XDisplay);
+  connection->Width = width;
+  connection->Height = height;
+  ChooseVisual(connection);
+  if (!CreateClientWindow(connection, failure)) {
+    DestroyGraphicsWindow(connection);
+    return false;
+  }
+  SetWindowHints(connection, caption);
+  // Held keys repeat as presses alone, without a release between them.
+  XkbSetDetectableAutoRepeat(connection->XDisplay, True, nullptr);
+  MapAndWaitForFocus(connection);
+  return true;
+}
+
+void SetWindowCaption(WindowConnection* connection, const std::string& text) {
+  CaptionTexts caption = MakeCaptionTexts(text);
+  Display* display = connection->XDisplay;
+  auto set = [&](Atom property, Atom type, const std::string& value) {
+    XChangeProperty(display, connection->Client, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()),
+                    static_cast<int>(value.size()));
+  };
+  set(connection->Atoms.NetWmName, connection->Atoms.Utf8String, caption.Utf8);
+  set(connection->Atoms.NetWmIconName, connection->Atoms.Utf8String, caption.Utf8);
+  set(XA_WM_NAME, XA_STRING, caption.Latin1);
+  set(XA_WM_ICON_NAME, XA_STRING, caption.Latin1);
+}
+
+void DestroyGraphicsWindow(WindowConnection* connection) {
+  Display* display = connection->XDisplay;
+  if (display == nullptr) return;
+  if (connection->Client != None) XDestroyWindow(display, connection->Client);
+  if (connection->OwnColormap != None) XFreeColormap(display, connection->OwnColormap);
+  CloseRuntimeDisplay(display);
+  *connection = WindowConnection{};
+}

@@ -1,0 +1,139 @@
+#include "window_events.h"
+
+#include <X11/Xutil.h>
+
+#include "key_text.h"
+
+namespace {
+
+void Queue(const WindowEvent& event) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  PushEvent(&shared.Events, event);
+}
+
+KeyModifiers ModifiersOf(unsigned int state) {
+  return {(state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0};
+}
+
+// The key's text, with Shift, Caps Lock and NumLock already applied to the keysym.
+KeyText KeyTextOf(XKeyEvent* key) {
+  KeySym keysym = NoSymbol;
+  char ignored[8];
+  XLookupString(key, ignored, sizeof ignored, &keysym, nullptr);
+  return TranslateKey(keysym, ModifiersOf(key->state));
+}
+
+void OnKeyPress(XKeyEvent* key) {
+  KeyText text = KeyTextOf(key);
+  if (text.Text.empty()) return;
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  PushKey(&shared.Keys, text.Text);
+  PushEvent(&shared.Events, {EventKeyDown, KeyEventCode(text), text.IsCharacter ? 1 : 0, 0, 0});
+}
+
+void OnKeyRelease(XKeyEvent* key) {
+  KeyText text = KeyTextOf(key);
+  if (text.Text.empty()) return;
+  Queue({EventKeyUp, KeyEventCode(text), text.IsCharacter ? 1 : 0, 0, 0});
+}
+
+void OnButtonPress(const XButtonEvent& button) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  NoteButtonPress(&shared.Pointer, button.button, button.x, button.y);
+  if (int32_t step = WheelStep(button.button); step != 0) {
+    PushEvent(&shared.Events, {EventMouseWheel, button.x, button.y, step, 0});
+  } else if (int32_t bit = ButtonBit(button.button); bit != 0) {
+    PushEvent(&shared.Events, {EventMouseDown, button.x, button.y, bit, 0});
+  }
+}
+
+void OnButtonRelease(const XButtonEvent& button) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  NoteButtonRelease(&shared.Pointer, button.button, button.x, button.y);
+  if (int32_t bit = ButtonBit(button.button); bit != 0) {
+    PushEvent(&shared.Events, {EventMouseUp, button.x, button.y, bit, 0});
+  }
+}
+
+void OnMotion(const XMotionEvent& motion) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  NotePointerAt(&shared.Pointer, motion.x, motion.y);
+  PushEvent(&shared.Events, {EventMouseMove, motion.x, motion.y, 0, 0});
+}
+
+void OnEnter(const XCrossingEvent& crossing) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  NotePointerEntered(&shared.Pointer, crossing.x, crossing.y);
+}
+
+void OnLeave(const XCrossingEvent& crossing) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  NotePointerLeft(&shared.Pointer, crossing.x, crossing.y);
+}
+
+// Focus that only moves for the length of a keyboard grab (a window manager's Alt+Tab, say)
+// comes back without a change of ours; NotifyPointer reports where the keys would go if the
+// focus followed the pointer, which ours never does.
+bool IsLastingFocusChange(const XFocusChangeEvent& focus) {
+  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return false;
+  return focus.detail != NotifyPointer;
+}
+
+void OnFocusChange(WindowConnection* connection, const XFocusChangeEvent& focus) {
+  if (!IsLastingFocusChange(focus)) return;
+  bool hasFocus = focus.type == FocusIn;
+  connection->Focused = hasFocus;
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  if (shared.Pointer.HasFocus == hasFocus) return;
+  NoteFocus(&shared.Pointer, hasFocus);
+  PushEvent(&shared.Events, {hasFocus ? EventFocusIn : EventFocusOut, 0, 0, 0, 0});
+}
+
+// The close button leaves the window open: the program decides what a close request means.
+void OnClientMessage(const WindowConnection& connection, const XClientMessageEvent& message) {
+  bool isDeleteRequest = message.message_type == connection.Atoms.WmProtocols &&
+                         message.format == 32 &&
+                         static_cast<Atom>(message.data.l[0]) == connection.Atoms.WmDeleteWindow;
+  if (!isDeleteRequest) return;
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  PushEvent(&shared.Events, {EventWindowClose, 0, 0, 0, 0});
+  PushKey(&shared.Keys, CloseButtonKeyText);
+}
+
+}  // namespace
+
+void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
+  if (event->xany.window != connection->Client) return;
+  switch (event->type) {
+    case KeyPress: OnKeyPress(&event->xkey); break;
+    case KeyRelease: OnKeyRelease(&event->xkey); break;
+    case ButtonPress: OnButtonPress(event->xbutton); break;
+    case ButtonRelease: OnButtonRelease(event->xbutton); break;
+    case MotionNotify: OnMotion(event->xmotion); break;
+    case EnterNotify: OnEnter(event->xcrossing); break;
+    case LeaveNotify: OnLeave(event->xcrossing); break;
+    case FocusIn:
+    case FocusOut: OnFocusChange(connection, event->xfocus); break;
+    case MapNotify: connection->Mapped = true; break;
+    case UnmapNotify: connection->Mapped = false; break;
+    case ClientMessage: OnClientMessage(*connection, event->xclient); break;
+    default: break;  // the server paints the black background itself on exposure
+  }
+}
+
+void DrainWindowEvents(WindowConnection* connection) {
+  while (XPending(connection->XDisplay) > 0) {
+    XEvent event;
+    XNextEvent(connection->XDisplay, &event);
+    HandleWindowEvent(connection, &event);
+  }
+}

@@ -1,0 +1,19 @@
+// The runtime thread's handling of the client window's X events: one short handler per event
+// type, which updates the pointer, focus and map state and queues the program's events and keys.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "runtime_state.h"
+
+// The X events the client window listens to.
+inline constexpr long ClientEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                        ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                        LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+
+// Handles one event of the connection.
+void HandleWindowEvent(WindowConnection* connection, XEvent* event);
+
+// Handles every event the connection has queued or the server has already sent, without
+// blocking. A connection that has gone away ends the process through the lost-connection handler.
+void DrainWindowEvents(WindowConnection* connection);

@@ -1,0 +1,28 @@
+// Where the window goes: centred on the monitor under the pointer. Needs no display: the
+// monitors arrive as rectangles in root-window coordinates.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct ScreenRect {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
+struct WindowOrigin {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+// The first monitor that contains the point (edges: left and top inclusive, right and bottom
+// exclusive); the whole screen when there is none or no monitor holds the point.
+ScreenRect MonitorAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t y,
+                     const ScreenRect& wholeScreen);
+
+// The top-left corner that centres a width x height client area on the monitor (halves rounded
+// down). A window larger than the monitor starts at its top-left edge instead, so that the
+// title bar stays on the screen.
+WindowOrigin CentreOn(const ScreenRect& monitor, int32_t width, int32_t height);

@@ -1,0 +1,7 @@
+// What EndProgram does before it ends the process, on its own: for tests that open and close
+// windows within one process.
+#pragma once
+
+// Stops the runtime's thread, destroys the window and closes its connection; the handle turns
+// null. Does nothing when no window is open.
+void CloseGraphicsWindow();

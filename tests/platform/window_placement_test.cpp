@@ -1,0 +1,53 @@
+#include "platform/linux/window/window_placement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const ScreenRect WholeScreen{0, 0, 3200, 1080};
+const std::vector<ScreenRect> TwoMonitors = {{0, 56, 1920, 1024}, {1920, 0, 1280, 1080}};
+
+TEST(WindowPlacement, PicksTheMonitorUnderThePointer) {
+  struct Case {
+    int32_t X;
+    int32_t Y;
+    int32_t MonitorX;  // -1: the whole screen
+  };
+  constexpr Case Cases[] = {
+      {100, 500, 0},      {1919, 500, 0}, {1920, 500, 1920},
+      {3199, 1079, 1920}, {100, 10, -1},  // above the left monitor
+      {3200, 0, -1},
+  };
+  for (const Case& row : Cases) {
+    ScreenRect monitor = MonitorAt(TwoMonitors, row.X, row.Y, WholeScreen);
+    if (row.MonitorX < 0) {
+      EXPECT_EQ(monitor.Width, WholeScreen.Width) << "at " << row.X << ", " << row.Y;
+    } else {
+      EXPECT_EQ(monitor.X, row.MonitorX) << "at " << row.X << ", " << row.Y;
+    }
+  }
+  EXPECT_EQ(MonitorAt({}, 5, 5, WholeScreen).Width, WholeScreen.Width);
+}
+
+TEST(WindowPlacement, CentresOnTheMonitorAndKeepsTheTopLeftOnIt) {
+  struct Case {
+    ScreenRect Monitor;
+    int32_t Width;
+    int32_t Height;
+    int32_t X;
+    int32_t Y;
+  };
+  const Case Cases[] = {
+      {{0, 0, 1280, 1024}, 924, 660, 178, 182},
+      {{1920, 56, 1280, 1080}, 924, 660, 2098, 266},
+      {{0, 0, 1001, 700}, 924, 660, 38, 20},  // odd room: the half rounds down
+      {{100, 100, 800, 600}, 924, 660, 100, 100},
+  };
+  for (const Case& row : Cases) {
+    WindowOrigin origin = CentreOn(row.Monitor, row.Width, row.Height);
+    EXPECT_EQ(origin.X, row.X) << "monitor at " << row.Monitor.X;
+    EXPECT_EQ(origin.Y, row.Y) << "monitor at " << row.Monitor.X;
+  }
+}
+
+}  // namespace
