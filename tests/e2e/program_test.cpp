@@ -6,10 +6,10 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -165,7 +165,9 @@ TEST_F(ProgramTest, CaptionShowsTheParticleCountAndAFrameRateWithinTwoSeconds) {
     }();
     ASSERT_EQ(caption.compare(0, base.size(), base), 0) << caption;
     std::string frames = caption.substr(base.size());
-    ASSERT_TRUE(std::regex_match(frames, std::regex("[1-9][0-9]*"))) << caption;
+    bool frameCount = !frames.empty() && frames[0] != '0' &&
+                      frames.find_first_not_of("0123456789") == std::string::npos;
+    ASSERT_TRUE(frameCount) << caption;
     TapKey(probe_, XK_Escape);
     EXPECT_EQ(ExitStatusWithin(5000), 0);
   }
