@@ -81,10 +81,13 @@ TEST(WindowRuntimeFailure, RefusesBadArgumentsWithOneLine) {
 }
 
 TEST(WindowRuntimeFailure, ReportsADisplayNobodyServes) {
-  const std::string number = "5917";
+  // The first display number from 5917 on that no server listens on.
+  std::string number;
   struct stat socketFile {};
-  if (stat(("/tmp/.X11-unix/X" + number).c_str(), &socketFile) == 0) {
-    GTEST_SKIP() << "display :" << number << " exists on this machine";
+  for (int n = 5917; number.empty(); ++n) {
+    if (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &socketFile) != 0) {
+      number = std::to_string(n);
+    }
   }
   DisplayVariable display((":" + number).c_str());
   OpenGraphicsWindow(924, 660, 24, 1, 0, 0);

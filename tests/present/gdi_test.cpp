@@ -78,10 +78,10 @@ TEST_F(GdiTest, GetDCRefusesWhatItCannotDrawInto) {
 // An ARGB window would treat the top byte as alpha, which must have no effect.
 TEST_F(GdiTest, GetDCRefusesADepth32Window) {
   XVisualInfo visual;
-  if (!XMatchVisualInfo(window_.XDisplay, DefaultScreen(window_.XDisplay), 32, TrueColor,
-                        &visual)) {
-    GTEST_SKIP() << "the server has no 32-bit visual";
-  }
+  // Xvfb offers one with its default extensions.
+  ASSERT_TRUE(XMatchVisualInfo(window_.XDisplay, DefaultScreen(window_.XDisplay), 32, TrueColor,
+                               &visual))
+      << "the server has no 32-bit visual";
   TestWindow argb;
   std::string error;
   ASSERT_TRUE(OpenTestWindow(&argb, server_.Name, 8, 8, &error, &visual)) << error;

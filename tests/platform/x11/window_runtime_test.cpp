@@ -135,7 +135,7 @@ class WindowRuntimeTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (Probe == nullptr || Client == 0) GTEST_SKIP() << "no window to test";
+    if (Probe == nullptr || Client == 0) FAIL() << "no window to test: the suite's set-up failed";
   }
 
   // Moves the pointer to a client position (which may lie outside the client area).
@@ -336,7 +336,7 @@ class UnderAWindowManager : public ::testing::Test {
           return type != None;
         },
         5000);
-    if (!managing) GTEST_SKIP() << "openbox did not start";
+    ASSERT_TRUE(managing) << "openbox did not start (scripts/setup-debian.sh installs it)";
   }
 
   void TearDown() override {
