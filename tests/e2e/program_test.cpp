@@ -4,11 +4,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -152,17 +150,7 @@ TEST_F(ProgramTest, CaptionShowsTheParticleCountAndAFrameRateWithinTwoSeconds) {
     SCOPED_TRACE(c.Locale);
     StartProgram(VENDRASIL_PROGRAM, c.Locale);
     std::string base = std::string("Vendrasil v1 / #Particles: ") + c.Count + " / FPS: ";
-    std::string caption = WaitForCaption(probe_, window_, base + "", 500);
-    caption = [&] {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      std::string seen;
-      do {
-        seen = ReadUtf8Caption(probe_, window_);
-        if (seen.size() > base.size()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      } while (std::chrono::steady_clock::now() < deadline);
-      return seen;
-    }();
+    std::string caption = WaitForLongerCaption(probe_, window_, base.size(), 2000);
     ASSERT_EQ(caption.compare(0, base.size(), base), 0) << caption;
     std::string frames = caption.substr(base.size());
     bool frameCount = !frames.empty() && frames[0] != '0' &&

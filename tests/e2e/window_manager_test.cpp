@@ -106,13 +106,7 @@ TEST_F(WindowManagerTest, FramedFocusedFixedInSizeAndClosedByTheManager) {
   EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
   EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
 
-  std::string caption =
-      WaitForCaption(probe_, window, "Vendrasil v1 / #Particles: 69,696 / FPS: 1", 0);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (caption.size() <= 41 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    caption = ReadUtf8Caption(probe_, window);
-  }
+  std::string caption = WaitForLongerCaption(probe_, window, 41, 3000);
   EXPECT_GT(caption.size(), 41u) << "no frame rate under the manager: " << caption;
 
   // The manager's close action: it asks the window to close with WM_DELETE_WINDOW.

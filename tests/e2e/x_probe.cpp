@@ -100,6 +100,16 @@ std::string WaitForCaption(Display* display, Window window, const std::string& p
   }
 }
 
+std::string WaitForLongerCaption(Display* display, Window window, size_t size, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string caption;
+  for (;;) {
+    caption = ReadUtf8Caption(display, window);
+    if (caption.size() > size || std::chrono::steady_clock::now() >= deadline) return caption;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void ReadClientSize(Display* display, Window window, int* width, int* height) {
   XWindowAttributes attributes;
   XGetWindowAttributes(display, window, &attributes);

@@ -26,6 +26,9 @@ std::string ReadLatin1Caption(Display* display, Window window);
 // Waits up to `timeoutMs` for _NET_WM_NAME to start with `prefix`; returns the last caption seen.
 std::string WaitForCaption(Display* display, Window window, const std::string& prefix,
                            int timeoutMs);
+// Waits up to `timeoutMs` for _NET_WM_NAME to grow past `size` bytes, as it does when the
+// frame rate is first shown; returns the last caption seen.
+std::string WaitForLongerCaption(Display* display, Window window, size_t size, int timeoutMs);
 // The window's client size.
 void ReadClientSize(Display* display, Window window, int* width, int* height);
 // WM_NORMAL_HINTS' minimum and maximum sizes; false when the hints lack them.
