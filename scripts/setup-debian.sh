@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev libxtst-dev
-  libjpeg62-turbo-dev libturbojpeg0-dev libpixman-1-dev
+  libjpeg62-turbo-dev libpixman-1-dev
   libgtest-dev libbenchmark-dev libpng-dev
   xvfb xauth x11-utils openbox locales valgrind
 )
@@ -24,8 +24,8 @@ for p in "${packages[@]}"; do
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing Debian packages: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "setup: all Debian packages are present"
 fi
