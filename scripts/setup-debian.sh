@@ -9,6 +9,7 @@ packages=(
   libjpeg62-turbo-dev libpixman-1-dev
   libgtest-dev libbenchmark-dev libpng-dev
   xvfb xauth x11-utils openbox locales valgrind
+  clang libclang-rt-dev
 )
 locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
 

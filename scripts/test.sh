@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program, its tests and benchmarks, then runs every test: the unit tests and the
 # end-to-end tests, which start their own Xvfb servers. Then the same tests once more, built
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and the picture path under libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
@@ -21,3 +21,6 @@ echo "test: running the tests under the sanitizers"
 # valgrind cannot run a sanitized program; the memcheck run above covers that ground.
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE memcheck
+
+echo "test: fuzzing the picture path (scripts/fuzz.sh, build-fuzz/)"
+scripts/fuzz.sh

@@ -1,0 +1,16 @@
+// Any text as the embedded picture: spelled back into bytes, decoded, halved and read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "picture/picture_decoder.h"
+#include "tests/fuzz/picture_path.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartImagingOnce();
+  const std::vector<HGLOBAL> before = BlocksAliveNow();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  RunWorkingPicture(DecodePictureText(text));
+  FreeBlocksSince(before);
+  return 0;
+}
