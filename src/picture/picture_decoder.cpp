@@ -16,7 +16,7 @@ unsigned HexDigitValue(char digit) {
 
 }  // namespace
 
-GpBitmap* DecodePictureText(const std::string& text) {
+GpBitmap* DecodePictureText(const std::string& text, GpStatus* status) {
   const size_t length = text.size();
   // One byte per pair; a text of odd length ends in a lone digit, read as a one-digit byte.
   const size_t byteCount = (length + 1) / 2;
@@ -41,7 +41,8 @@ GpBitmap* DecodePictureText(const std::string& text) {
   IStream* stream = nullptr;
   CreateStreamOnHGlobal(pictureBlock, FALSE, &stream);
   GpBitmap* decodedPicture = nullptr;
-  GdipCreateBitmapFromStream(stream, &decodedPicture);
+  const GpStatus decoded = GdipCreateBitmapFromStream(stream, &decodedPicture);
+  if (status != nullptr) *status = decoded;
   if (stream != nullptr) stream->Release();
   return decodedPicture;
 }

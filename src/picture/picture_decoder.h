@@ -6,5 +6,6 @@
 #include "platform_imaging.h"
 
 // The decoded image, owned by the caller; null when the bytes do not decode. The memory block
-// behind the stream is never freed: it lives until the process ends.
-GpBitmap* DecodePictureText(const std::string& text);
+// behind the stream is never freed: it lives until the process ends. When asked, *status
+// receives the imaging service's reason (OutOfMemory: a picture too large to hold).
+GpBitmap* DecodePictureText(const std::string& text, GpStatus* status = nullptr);

@@ -112,6 +112,9 @@ TEST_F(Bitmaps, RefusesSizesAndFormatsItCannotMake) {
       {5, 5, 0x21808, InvalidParameter},  // 24-bit RGB
       {5, 5, 0, InvalidParameter},
       {65535, 65535, PixelFormat32bppARGB, OutOfMemory},
+      {8192, 8193, PixelFormat32bppARGB, OutOfMemory},
+      {30001, 1, PixelFormat32bppARGB, ValueOverflow},
+      {1, 30001, PixelFormat32bppARGB, ValueOverflow},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(::testing::Message()

@@ -108,7 +108,15 @@ TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
       {"baseline without its end marker", Prefix(colour, colour.size() - 2), GenericError},
       {"progressive cut in half", Prefix(progressive, progressive.size() / 2), GenericError},
       {"header alone", Prefix(colour, 200), GenericError},
+      // Sizes are refused from the header, before anything is allocated: a picture of more
+      // than 2^26 pixels would give a half-size copy of more than 2^24.
       {"claims 60000 x 60000", WithClaimedSize(colour, 60000, 60000), OutOfMemory},
+      {"claims 8192 x 8193, a row past 2^26 pixels", WithClaimedSize(colour, 8192, 8193),
+       OutOfMemory},
+      {"claims 30001 x 2, a side past 30000", WithClaimedSize(colour, 30001, 2), ValueOverflow},
+      // Within the limits the size is taken, and the missing data is what refuses it.
+      {"claims 2^26 pixels, with no data for them", WithClaimedSize(colour, 8192, 8192),
+       GenericError},
       {"claims 0 rows", WithClaimedSize(colour, 64, 0), GenericError},
   };
   for (const auto& test : cases) {
@@ -116,7 +124,10 @@ TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
     GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(&bitmap);  // not null: must be cleared
     EXPECT_EQ(DecodeBytes(test.Bytes, &bitmap), test.Status);
     EXPECT_EQ(bitmap, nullptr);
-    EXPECT_EQ(DecodePictureText(HexText(test.Bytes)), nullptr);
+    // The decoder hands the reason on to a caller that asks for it.
+    GpStatus status = Ok;
+    EXPECT_EQ(DecodePictureText(HexText(test.Bytes), &status), nullptr);
+    EXPECT_EQ(status, test.Status);
   }
 }
 

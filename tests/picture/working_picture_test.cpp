@@ -90,6 +90,24 @@ TEST_F(WorkingPicture, HalvesEachSideByIntegerDivision) {
   }
 }
 
+// A picture wider than the drawing can scale once decoded into an image whose half-size copy
+// stayed transparent, and was counted as a good picture. It is refused at decoding now.
+TEST_F(WorkingPicture, APictureTooWideToDrawIsRefusedNotLeftBlank) {
+  GpBitmap* decoded = DecodePictureText(HexText(MakeJpeg({30000, 2, JCS_GRAYSCALE, false})));
+  ASSERT_NE(decoded, nullptr);
+  const Working working = MakeFrom(decoded);
+  ASSERT_EQ(working.Count, 15000u);
+  for (int32_t x = 0; x < 15000; ++x) {
+    ASSERT_EQ(ReadPicturePixel(working.Picture, x, 0) >> 24, 0xFFu) << "pixel " << x;
+  }
+  ReleasePictures(decoded, working.Picture);
+
+  GpStatus status = Ok;
+  EXPECT_EQ(DecodePictureText(HexText(MakeJpeg({30001, 2, JCS_GRAYSCALE, false})), &status),
+            nullptr);
+  EXPECT_EQ(status, ValueOverflow);
+}
+
 TEST_F(WorkingPicture, NoDecodedPictureGivesNothingAndNoCrash) {
   const Working working = MakeFrom(nullptr);
   EXPECT_EQ(working.Picture, nullptr);

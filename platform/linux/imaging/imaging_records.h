@@ -7,9 +7,14 @@
 
 #include "platform_imaging.h"
 
-// Images are limited to 2^27 pixels (512 MiB of pixels), far above any picture the program
-// embeds, so that a damaged size field is refused instead of allocated.
-inline constexpr uint64_t kMostBitmapPixels = uint64_t{1} << 27;
+// Bitmaps are limited to 2^26 pixels (256 MiB of pixels): a picture's half-size copy then has
+// at most the 2^24 pixels that the program's particle field takes, and a header that claims
+// more is refused before anything is allocated for it, with OutOfMemory.
+inline constexpr uint64_t kMostBitmapPixels = uint64_t{1} << 26;
+// And to 30000 pixels a side, the most the scaled drawing can take in pixman's 16.16 fixed
+// point; a longer side is refused with ValueOverflow, so that no bitmap is made that cannot
+// be drawn.
+inline constexpr INT kMostBitmapSide = 30000;
 
 // A bitmap as PixelFormat32bppARGB keeps it: 0xAARRGGBB, not premultiplied, top row first.
 struct ArgbBitmap final : GpBitmap {
@@ -38,8 +43,9 @@ ULONG_PTR IssueImagingToken();
 // While the service is locked: takes back a token that was handed out; false for any other.
 bool WithdrawImagingToken(ULONG_PTR token);
 
-// A bitmap of width x height pixels with memory of its own, zero-filled when asked;
-// Ok, InvalidParameter (a side below 1) or OutOfMemory.
+// A bitmap of width x height pixels with memory of its own, zero-filled when asked; Ok,
+// InvalidParameter (a side below 1), OutOfMemory (past kMostBitmapPixels, or no memory) or
+// ValueOverflow (a side past kMostBitmapSide).
 GpStatus MakeArgbBitmap(INT width, INT height, bool zeroFilled, std::unique_ptr<ArgbBitmap>* made);
 // While the service is locked: the bitmap becomes a live handle; null when it cannot be listed.
 GpBitmap* AdoptBitmap(std::unique_ptr<ArgbBitmap> bitmap);

@@ -13,8 +13,8 @@
 namespace {
 
 // pixman's coordinates are 16.16 fixed point; these keep every source position and filter
-// width well inside that range.
-constexpr int kMostSide = 30000;
+// width well inside that range. No bitmap the service makes has a longer side.
+constexpr int kMostSide = kMostBitmapSide;
 constexpr double kMostScale = 2048.0;
 // Filter tables beyond this many weights per axis trade phase bits for size.
 constexpr double kMostFilterWeights = 1 << 20;
