@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "platform/linux/window/cp437.h"
+#include "platform/common/window/cp437.h"
 
 namespace {
 

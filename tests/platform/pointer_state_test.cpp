@@ -1,4 +1,4 @@
-#include "platform/linux/window/pointer_state.h"
+#include "platform/common/window/pointer_state.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 
 #include "caption_text.h"
 #include "native_window.h"
+#include "open_arguments.h"
 #include "runtime_state.h"
 #include "window_runtime_control.h"
 #include "window_thread.h"
@@ -38,27 +39,10 @@ RuntimeControl& Control() {
   return *control;
 }
 
-bool IsSupportedDepth(int32_t bitsPerPixel) {
-  for (int32_t depth : {1, 2, 4, 8, 15, 16, 24, 32}) {
-    if (bitsPerPixel == depth) return true;
-  }
-  return false;
-}
-
 // Why a window with these arguments cannot be opened, empty when it can.
 std::string CheckOpenArguments(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (Control().WindowOpen) return "a graphics window is already open";
-  if (Control().Driver != "GDI")
-    return "the window driver \"" + Control().Driver + "\" is not available";
-  if (width < 1 || height < 1) {
-    return "the window size " + std::to_string(width) + " x " + std::to_string(height) +
-           " is below 1 x 1";
-  }
-  if (!IsSupportedDepth(bitsPerPixel)) {
-    return "unsupported colour depth of " + std::to_string(bitsPerPixel) +
-           " bits per pixel (1, 2, 4, 8, 15, 16, 24 or 32)";
-  }
-  return {};
+  return OpenArgumentsProblem(Control().Driver, width, height, bitsPerPixel);
 }
 
 bool OpenWakePipe(std::string* failure) {

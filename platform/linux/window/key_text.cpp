@@ -6,11 +6,7 @@
 
 #include <array>
 
-#include "cp437.h"
-
 namespace {
-
-constexpr char ExtendedKeyPrefix = '\xFF';
 
 struct LegacyKeysym {
   unsigned long Keysym;
@@ -43,58 +39,31 @@ constexpr std::array<LegacyKeysym, 10> KeypadCharacters = {{
     {XK_KP_Divide, U'/'},
 }};
 
-struct NavigationKey {
+struct NavigationKeysym {
   unsigned long Keysym;
   unsigned long KeypadKeysym;  // the same key on the keypad without NumLock
-  int Plain;
-  int Control;
-  int Alt;  // 0: Alt gives the plain code
+  NavigationKey Key;
 };
 
-constexpr std::array<NavigationKey, 11> NavigationKeys = {{
-    {XK_Home, XK_KP_Home, 71, 119, 151},
-    {XK_Up, XK_KP_Up, 72, 141, 152},
-    {XK_Prior, XK_KP_Prior, 73, 132, 153},
-    {XK_Left, XK_KP_Left, 75, 115, 155},
-    {XK_Begin, XK_KP_Begin, 76, 143, 0},
-    {XK_Right, XK_KP_Right, 77, 116, 157},
-    {XK_End, XK_KP_End, 79, 117, 159},
-    {XK_Down, XK_KP_Down, 80, 145, 160},
-    {XK_Next, XK_KP_Next, 81, 118, 161},
-    {XK_Insert, XK_KP_Insert, 82, 146, 162},
-    {XK_Delete, XK_KP_Delete, 83, 147, 163},
+constexpr std::array<NavigationKeysym, 11> NavigationKeysyms = {{
+    {XK_Home, XK_KP_Home, NavigationKey::Home},
+    {XK_Up, XK_KP_Up, NavigationKey::Up},
+    {XK_Prior, XK_KP_Prior, NavigationKey::PageUp},
+    {XK_Left, XK_KP_Left, NavigationKey::Left},
+    {XK_Begin, XK_KP_Begin, NavigationKey::Centre},
+    {XK_Right, XK_KP_Right, NavigationKey::Right},
+    {XK_End, XK_KP_End, NavigationKey::End},
+    {XK_Down, XK_KP_Down, NavigationKey::Down},
+    {XK_Next, XK_KP_Next, NavigationKey::PageDown},
+    {XK_Insert, XK_KP_Insert, NavigationKey::Insert},
+    {XK_Delete, XK_KP_Delete, NavigationKey::Delete},
 }};
 
-KeyText Extended(int code) {
-  return {std::string{ExtendedKeyPrefix, static_cast<char>(code)}, false};
-}
-
-KeyText Character(int cp437) { return {std::string(1, static_cast<char>(cp437)), true}; }
-
-// F1..F10 run in blocks of ten per modifier; F11 and F12 come in pairs after them.
-int FunctionKeyCode(int number, KeyModifiers modifiers) {
-  int shiftLevel = modifiers.Alt ? 3 : modifiers.Control ? 2 : modifiers.Shift ? 1 : 0;
-  if (number <= 10) {
-    constexpr int FirstOfBlock[] = {59, 84, 94, 104};
-    return FirstOfBlock[shiftLevel] + number - 1;
+const NavigationKeysym* FindNavigationKey(unsigned long keysym) {
+  for (const NavigationKeysym& key : NavigationKeysyms) {
+    if (keysym == key.Keysym || keysym == key.KeypadKeysym) return &key;
   }
-  return 133 + 2 * shiftLevel + (number - 11);
-}
-
-int NavigationKeyCode(unsigned long keysym, KeyModifiers modifiers) {
-  for (const NavigationKey& key : NavigationKeys) {
-    if (keysym != key.Keysym && keysym != key.KeypadKeysym) continue;
-    if (modifiers.Alt && key.Alt != 0) return key.Alt;
-    if (modifiers.Control) return key.Control;
-    return key.Plain;
-  }
-  return 0;
-}
-
-char32_t ControlCharacter(char32_t codePoint) {
-  if (codePoint >= U'a' && codePoint <= U'z') return codePoint - U'a' + 1;
-  if (codePoint >= U'A' && codePoint <= U'Z') return codePoint - U'A' + 1;
-  return codePoint;
+  return nullptr;
 }
 
 }  // namespace
@@ -127,18 +96,10 @@ char32_t CodePointFromKeysym(unsigned long keysym) {
 
 KeyText TranslateKey(unsigned long keysym, KeyModifiers modifiers) {
   if (keysym >= XK_F1 && keysym <= XK_F12) {
-    return Extended(FunctionKeyCode(static_cast<int>(keysym - XK_F1) + 1, modifiers));
+    return FunctionKeyText(static_cast<int>(keysym - XK_F1) + 1, modifiers);
   }
-  if (int code = NavigationKeyCode(keysym, modifiers); code != 0) return Extended(code);
-  char32_t codePoint = CodePointFromKeysym(keysym);
-  if (codePoint == 0) return {};
-  if (modifiers.Control) codePoint = ControlCharacter(codePoint);
-  int cp437 = Cp437FromCodePoint(codePoint);
-  if (cp437 < 0) return {};
-  return Character(cp437);
-}
-
-int32_t KeyEventCode(const KeyText& key) {
-  if (key.Text.empty()) return 0;
-  return static_cast<unsigned char>(key.Text.back());
+  if (const NavigationKeysym* key = FindNavigationKey(keysym); key != nullptr) {
+    return NavigationKeyText(key->Key, modifiers);
+  }
+  return CharacterKeyText(CodePointFromKeysym(keysym), modifiers);
 }

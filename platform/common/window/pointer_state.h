@@ -1,5 +1,7 @@
 // What the runtime knows about the pointer and the focus, kept from the window's events and read
-// by QueryMouse. Needs no display: the events arrive here as plain values.
+// by QueryMouse. Needs no display: the events arrive here as plain values. Pointer buttons are
+// numbered as X numbers them, whatever the window system: 1 left, 2 middle, 3 right, 4 and 5
+// the wheel up and down, 8 and 9 the side buttons.
 #pragma once
 
 #include <cstdint>
