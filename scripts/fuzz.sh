@@ -16,24 +16,26 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clan
   -DVENDRASIL_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target vendrasil_fuzzers -j"$(nproc)"
 
-# The picture text seeds are the seed files spelled in upper-case digits, as the program
-# embeds them, beside the hand-made texts in the repo.
-text_seeds="$build/fuzz/picture_text/spelled"
-rm -rf "$text_seeds"
-mkdir -p "$text_seeds"
+# Each target's folder: corpus/ (what its runs found, kept from run to run), seeds/ (made
+# here), findings/ and run.log. The picture text seeds are the seed files spelled in
+# upper-case digits, as the program embeds them; both targets also start from the default
+# picture and read the hand-made seeds in the repo.
+text_seeds="$build/fuzz/picture_text_fuzzer/seeds"
+file_seeds="$build/fuzz/picture_file_fuzzer/seeds"
+rm -rf "$text_seeds" "$file_seeds"
+mkdir -p "$text_seeds" "$file_seeds"
 for file in assets/picture.jpg tests/fuzz/corpus/picture_file/*.jpg; do
   od -An -v -tx1 "$file" | tr -d ' \n' | tr 'a-f' 'A-F' >"$text_seeds/$(basename "$file" .jpg).txt"
 done
-file_seeds="$build/fuzz/picture_file/default"
-mkdir -p "$file_seeds"
 cp assets/picture.jpg "$file_seeds/"
 
-# run_target NAME SEED_DIR...: the first directory collects what the run finds; the seed
-# directories are only read.
+# run_target NAME SEED_DIR...: corpus/ collects what the run finds; the seed directories are
+# only read.
 run_target() {
   local name=$1
   shift
   local dir="$build/fuzz/$name"
+  rm -rf "$dir/findings"
   mkdir -p "$dir/corpus" "$dir/findings"
   # Leaks are checked after every input; a single input may take 20 s (a loaded machine
   # under the sanitizers) and 2 GiB, and no single allocation may pass 512 MiB.

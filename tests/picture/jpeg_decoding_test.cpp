@@ -131,6 +131,59 @@ TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
   }
 }
 
+// The end of the segment that starts at `at`; for a scan, the end of its coded data too.
+size_t SegmentEnd(const std::vector<uint8_t>& bytes, size_t at) {
+  size_t end = at + 2 + (bytes[at + 2] << 8 | bytes[at + 3]);
+  if (bytes[at + 1] != 0xDA) return end;
+  // Coded data runs to the next marker that is neither a stuffed zero nor a restart.
+  while (end + 1 < bytes.size() &&
+         !(bytes[end] == 0xFF && bytes[end + 1] != 0 && (bytes[end + 1] & 0xF8) != 0xD0)) {
+    ++end;
+  }
+  return end;
+}
+
+// A valid file with its second scan, and the tables written just before it, repeated before
+// the end marker: a file that keeps adding to coefficients it already has.
+std::vector<uint8_t> WithSecondScanRepeated(const std::vector<uint8_t>& bytes, int times) {
+  size_t from = 2, at = 2;
+  int scans = 0;
+  while (bytes[at + 1] != 0xD9) {
+    const size_t end = SegmentEnd(bytes, at);
+    if (bytes[at + 1] == 0xDA && ++scans == 2) {
+      std::vector<uint8_t> repeated(bytes.begin(), bytes.end() - 2);
+      for (int i = 0; i < times; ++i) {
+        repeated.insert(repeated.end(), bytes.begin() + static_cast<ptrdiff_t>(from),
+                        bytes.begin() + static_cast<ptrdiff_t>(end));
+      }
+      repeated.insert(repeated.end(), {0xFF, 0xD9});
+      return repeated;
+    }
+    if (bytes[at + 1] == 0xDA) from = end;
+    at = end;
+  }
+  return bytes;
+}
+
+// Every scan walks the whole picture, so a file of many small scans would cost time in
+// proportion to its size times the picture's; past 100 scans it is refused.
+TEST_F(JpegDecoding, AFileOfTooManyScansIsRefused) {
+  const std::vector<uint8_t> file = MakeJpeg({64, 48, JCS_GRAYSCALE, true});
+  const struct {
+    int Repeats;
+    GpStatus Status;
+  } cases[] = {{0, Ok}, {20, Ok}, {100, GenericError}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(::testing::Message() << "second scan repeated " << test.Repeats << " times");
+    const std::vector<uint8_t> repeated = WithSecondScanRepeated(file, test.Repeats);
+    ASSERT_EQ(repeated.size() > file.size(), test.Repeats > 0);
+    GpBitmap* bitmap = nullptr;
+    EXPECT_EQ(DecodeBytes(repeated, &bitmap), test.Status);
+    EXPECT_EQ(bitmap != nullptr, test.Status == Ok);
+    GdipDisposeImage(bitmap);
+  }
+}
+
 TEST_F(JpegDecoding, EveryTruncationOfAFileIsRefused) {
   const std::vector<uint8_t> file = MakeJpeg({24, 16, JCS_YCbCr, true});
   for (size_t size = 0; size < file.size(); ++size) {

@@ -19,6 +19,12 @@ namespace {
 // swallowing memory for a damaged size field.
 constexpr long kMostDecoderMemory = 1L << 30;
 
+// Each scan of a file walks every block of the picture, and a progressive file may repeat its
+// scans: a few bytes per scan would then buy time in proportion to the picture's size. Encoders
+// write a dozen or so scans; a file with more than this many is refused as damaged, which
+// keeps the time for the largest picture within about a second more than its decoding.
+constexpr int kMostScans = 100;
+
 // The pixel order in memory that makes a 32-bit word read 0xAARRGGBB.
 constexpr J_COLOR_SPACE kArgbWordOrder =
     std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
@@ -32,6 +38,7 @@ struct ErrorTrap {
 struct JpegReader {
   jpeg_decompress_struct Info;
   ErrorTrap Trap;
+  jpeg_progress_mgr Progress;
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info) {
@@ -49,11 +56,22 @@ void OnMessage(j_common_ptr info, int level) {
 
 void PrintNothing(j_common_ptr /*info*/) {}
 
+// Called between the steps of reading the data, so also at the start of every scan.
+void LimitScans(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
+    info->err->msg_code = JERR_BAD_PROGRESSION;
+    JumpOut(info);
+  }
+}
+
 // Reads the header and asks for 32-bit ARGB words, or for CMYK, which is converted here.
 bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size) {
   if (setjmp(reader.Trap.Jump) != 0) return false;
   jpeg_create_decompress(&reader.Info);
   reader.Info.mem->max_memory_to_use = kMostDecoderMemory;
+  // Set after the create call, which clears every field but the error handler.
+  reader.Progress.progress_monitor = LimitScans;
+  reader.Info.progress = &reader.Progress;
   jpeg_mem_src(&reader.Info, bytes, static_cast<unsigned long>(size));
   jpeg_read_header(&reader.Info, TRUE);
   const J_COLOR_SPACE stored = reader.Info.jpeg_color_space;
