@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the program needs on Debian 12, and makes the
+# Installs the Debian 12 packages that building and running the program need, or with `test`
+# (the default) also what the tests, the linter, the fuzzers and the benchmarks need, and then makes the
 # locales the caption tests read. Installs only what is missing; uses sudo when not root.
+#
+#   scripts/setup-debian.sh run     build and run the program (scripts/run.sh)
+#   scripts/setup-debian.sh [test]  everything scripts/test.sh needs
 set -euo pipefail
 
-packages=(
+purpose=${1:-test}
+case "$purpose" in
+  run | test) ;;
+  *) echo "usage: scripts/setup-debian.sh [run|test]" >&2; exit 2 ;;
+esac
+
+# Building and running: the compiler and CMake, and the libraries the program links.
+run_packages=(
   cmake g++ make pkg-config
-  libx11-dev libxext-dev libxrandr-dev libxtst-dev
+  libx11-dev libxext-dev libxrandr-dev
   libjpeg62-turbo-dev libpixman-1-dev
-  libgtest-dev libbenchmark-dev libpng-dev
+)
+# The tests, the linter, the fuzzers and the benchmarks on top of that.
+test_packages=(
+  libxtst-dev libgtest-dev libbenchmark-dev libpng-dev
   xvfb xauth x11-utils openbox locales valgrind
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-tidy
 )
 locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
+
+packages=("${run_packages[@]}")
+if [ "$purpose" = test ]; then packages+=("${test_packages[@]}"); fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -25,11 +42,15 @@ for p in "${packages[@]}"; do
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing Debian packages: ${missing[*]}"
+  # Several set-ups may run at once on one machine: wait for the package lock, do not fail.
   as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"
 else
-  echo "setup: all Debian packages are present"
+  echo "setup: all Debian packages for '$purpose' are present"
 fi
+
+[ "$purpose" = test ] || exit 0
 
 have_locales=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
 need_gen=0
