@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds the program, its tests and benchmarks, then runs every test: the unit tests and the
-# end-to-end tests, which start their own Xvfb servers. Then the same tests once more, built
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and the picture path under libFuzzer.
+# Builds the program, its tests and benchmarks with warnings as errors, runs clang-tidy over the
+# sources, then runs every test: the unit tests and the end-to-end tests, which start their own
+# Xvfb servers. Then the same tests once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the picture path under libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh
+scripts/setup-debian.sh test
 jobs=$(nproc)
 
 echo "test: configuring and building into build-test/"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
+echo "test: clang-tidy over the sources"
+scripts/lint.sh build-test
 echo "test: running the tests"
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 
 echo "test: configuring and building with the sanitizers into build-sanitize/"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_BENCHMARKS=OFF \
-  -DVENDRASIL_SANITIZE=address,undefined >/dev/null
+  -DVENDRASIL_SANITIZE=address,undefined -DVENDRASIL_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 echo "test: running the tests under the sanitizers"
 # valgrind cannot run a sanitized program; the memcheck run above covers that ground.
