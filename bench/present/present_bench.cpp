@@ -6,7 +6,7 @@
 #include <string>
 
 #include "present/pixel_surface.h"
-#include "tests/present/test_window.h"
+#include "tests/support/test_window.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform_gdi.h"
-#include "tests/present/test_window.h"
+#include "tests/support/test_window.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {

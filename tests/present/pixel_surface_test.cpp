@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/present/test_window.h"
+#include "tests/support/test_window.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "scene/particle_field.h"
 #include "tests/scene/allocation_counter.h"
 #include "tests/scene/test_picture.h"
-#include "tests/window/fake_window_runtime.h"
+#include "tests/support/fake_window_runtime.h"
 
 namespace {
 

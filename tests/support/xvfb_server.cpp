@@ -2,22 +2,22 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace {
 
-constexpr int kStartTimeoutMs = 15000;
+// SIGTERM first so that the server cleans up its socket and lock file; SIGKILL after this.
+constexpr int kStopTimeoutMs = 5000;
 
-// In the child: dies with the test process, so a crashed test leaves no server behind.
+// Without PR_SET_PDEATHSIG below, a crashed test would leave its server running.
 [[noreturn]] void ExecXvfb(int displayFd, const XvfbOptions& options) {
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   int null = open("/dev/null", O_RDWR);
@@ -25,7 +25,8 @@ constexpr int kStartTimeoutMs = 15000;
   dup2(null, STDOUT_FILENO);
   dup2(null, STDERR_FILENO);
   std::string fd = std::to_string(displayFd);
-  std::string screen = std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x24";
+  std::string screen = std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x" +
+                       std::to_string(options.Depth);
   std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
                                    screen.c_str(), "-nolisten", "tcp", "-noreset"};
   if (!options.MitShm) {
@@ -37,34 +38,30 @@ constexpr int kStartTimeoutMs = 15000;
   _exit(127);
 }
 
-// Xvfb writes the display number it chose, then a newline, once it listens.
+// Xvfb writes the display number it chose, then a newline, once it listens; it closes the
+// pipe without a number when it cannot start.
 bool ReadDisplayNumber(int fd, int* number) {
+  fcntl(fd, F_SETFL, O_NONBLOCK);
   std::string text;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-  while (text.find('\n') == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+  bool closed = false;
+  bool complete = WaitUntil([&] {
     char buffer[32];
     ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    text.append(buffer, static_cast<size_t>(got));
-  }
+    if (got > 0) text.append(buffer, static_cast<size_t>(got));
+    if (got == 0) closed = true;
+    return closed || text.find('\n') != std::string::npos;
+  });
+  if (!complete || text.find('\n') == std::string::npos) return false;
   *number = std::stoi(text);
   return true;
 }
 
 bool AcceptsConnections(const std::string& name) {
-  for (int i = 0; i < 100; ++i) {
-    if (Display* d = XOpenDisplay(name.c_str())) {
-      XCloseDisplay(d);
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return WaitUntil([&] {
+    Display* d = XOpenDisplay(name.c_str());
+    if (d != nullptr) XCloseDisplay(d);
+    return d != nullptr;
+  });
 }
 
 }  // namespace
@@ -109,14 +106,9 @@ bool StartXvfb(XvfbServer* server, std::string* error, const XvfbOptions& option
 void StopXvfb(XvfbServer* server) {
   if (server->Pid > 0) {
     kill(server->Pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(server->Pid, nullptr, WNOHANG) == server->Pid) {
-        server->Pid = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (server->Pid > 0) {
+    bool ended = WaitUntil([&] { return waitpid(server->Pid, nullptr, WNOHANG) == server->Pid; },
+                           kStopTimeoutMs);
+    if (!ended) {
       kill(server->Pid, SIGKILL);
       waitpid(server->Pid, nullptr, 0);
     }

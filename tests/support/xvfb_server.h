@@ -9,6 +9,7 @@
 struct XvfbOptions {
   int Width = 1280;
   int Height = 1024;
+  int Depth = 24;
   bool MitShm = true;  // false: the server offers no MIT-SHM, as a remote display would not
 };
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/window/fake_window_runtime.h"
+#include "tests/support/fake_window_runtime.h"
 #include "window/caption.h"
 #include "window/user_locale.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/window/fake_window_runtime.h"
+#include "tests/support/fake_window_runtime.h"
 #include "window/frame_rate.h"
 
 namespace {

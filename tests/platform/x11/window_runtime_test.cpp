@@ -7,19 +7,18 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/linux/native_window.h"
 #include "platform/linux/window/window_runtime_control.h"
+#include "tests/support/launched_program.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_properties.h"
 #include "tests/support/xvfb_server.h"
 #include "window/graphics_window.h"
 
@@ -28,53 +27,8 @@ namespace {
 constexpr int32_t ClientWidth = 320;
 constexpr int32_t ClientHeight = 200;
 
-template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 2000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-std::vector<unsigned char> ReadProperty(Display* display, Window window, const char* name,
-                                        Atom* type = nullptr, int* format = nullptr) {
-  Atom actualType = None;
-  int actualFormat = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned char> bytes;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False,
-                         AnyPropertyType, &actualType, &actualFormat, &count, &remaining,
-                         &data) == Success &&
-      data != nullptr) {
-    size_t unit = actualFormat == 32 ? sizeof(long) : static_cast<size_t>(actualFormat / 8);
-    bytes.assign(data, data + count * unit);
-  }
-  if (data != nullptr) XFree(data);
-  if (type != nullptr) *type = actualType;
-  if (format != nullptr) *format = actualFormat;
-  return bytes;
-}
-
-std::vector<long> ReadLongs(Display* display, Window window, const char* name) {
-  std::vector<unsigned char> bytes = ReadProperty(display, window, name);
-  std::vector<long> values(bytes.size() / sizeof(long));
-  for (size_t i = 0; i < values.size(); ++i) {
-    values[i] = reinterpret_cast<const long*>(bytes.data())[i];
-  }
-  return values;
-}
-
-std::string ReadText(Display* display, Window window, const char* name, Atom* type = nullptr) {
-  std::vector<unsigned char> bytes = ReadProperty(display, window, name, type);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Takes queued events until one of the type arrives; false when none comes in time.
-bool TakeEventOfType(int32_t type, WindowEvent* found, int timeoutMs = 2000) {
+bool TakeEventOfType(int32_t type, WindowEvent* found, int timeoutMs = kPatientMs) {
   return WaitUntil(
       [&] {
         WindowEvent event{};
@@ -321,12 +275,10 @@ class UnderAWindowManager : public ::testing::Test {
     setenv("DISPLAY", Server.Name.c_str(), 1);
     Probe = XOpenDisplay(Server.Name.c_str());
     ASSERT_NE(Probe, nullptr);
-    Manager = fork();
-    ASSERT_GE(Manager, 0);
-    if (Manager == 0) {
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    LaunchOptions options;
+    options.Display = Server.Name;
+    options.Arguments = {"--sm-disable"};
+    ASSERT_TRUE(Launch(&Manager, "openbox", options));
     // The manager names itself before it manages windows; its client list, even an empty one,
     // appears once it does.
     bool managing = WaitUntil(
@@ -334,24 +286,20 @@ class UnderAWindowManager : public ::testing::Test {
           Atom type = None;
           ReadProperty(Probe, DefaultRootWindow(Probe), "_NET_CLIENT_LIST", &type);
           return type != None;
-        },
-        5000);
+        });
     ASSERT_TRUE(managing) << "openbox did not start (scripts/setup-debian.sh installs it)";
   }
 
   void TearDown() override {
     CloseGraphicsWindow();
-    if (Manager > 0) {
-      kill(Manager, SIGTERM);
-      waitpid(Manager, nullptr, 0);
-    }
+    Stop(&Manager, kPatientMs);
     if (Probe != nullptr) XCloseDisplay(Probe);
     StopXvfb(&Server);
   }
 
   XvfbServer Server;
   Display* Probe = nullptr;
-  pid_t Manager = -1;
+  LaunchedProgram Manager;
 };
 
 TEST_F(UnderAWindowManager, OpensFramedFocusedAndFixedInSize) {

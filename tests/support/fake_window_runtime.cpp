@@ -1,4 +1,4 @@
-#include "tests/window/fake_window_runtime.h"
+#include "tests/support/fake_window_runtime.h"
 
 #include "window/graphics_window.h"
 

@@ -1,19 +1,23 @@
-#include "tests/present/test_window.h"
+#include "tests/support/test_window.h"
 
 #include <X11/Xutil.h>
+
+#include "tests/support/wait_until.h"
 
 namespace {
 
 // No window manager runs on the test server: the window is shown once it is mapped and exposed.
-void WaitUntilExposed(Display* display, Window window) {
+bool WaitUntilExposed(Display* display, Window window) {
   bool mapped = false;
   bool exposed = false;
-  while (!mapped || !exposed) {
+  return WaitUntil([&] {
     XEvent event;
-    XWindowEvent(display, window, StructureNotifyMask | ExposureMask, &event);
-    if (event.type == MapNotify) mapped = true;
-    if (event.type == Expose) exposed = true;
-  }
+    while (XCheckWindowEvent(display, window, StructureNotifyMask | ExposureMask, &event)) {
+      if (event.type == MapNotify) mapped = true;
+      if (event.type == Expose) exposed = true;
+    }
+    return mapped && exposed;
+  });
 }
 
 }  // namespace
@@ -44,7 +48,10 @@ bool OpenTestWindow(TestWindow* window, const std::string& displayName, int widt
   window->Id = XCreateWindow(display, root, 0, 0, width, height, 0, depth, InputOutput, chosen,
                              mask, &attributes);
   XMapWindow(display, window->Id);
-  WaitUntilExposed(display, window->Id);
+  if (!WaitUntilExposed(display, window->Id)) {
+    *error = "the test window was not shown";
+    return false;
+  }
   window->Handle.DisplayName = DisplayString(display);
   window->Handle.Window = window->Id;
   window->Width = width;

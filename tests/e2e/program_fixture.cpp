@@ -1,0 +1,78 @@
+#include "tests/e2e/program_fixture.h"
+
+namespace {
+
+bool HasManager(Display* display) {
+  return !ReadAtomNames(display, DefaultRootWindow(display), "_NET_SUPPORTED").empty() &&
+         !ReadLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+}  // namespace
+
+bool WholeFrameShown(const Screenshot& shot) {
+  if (shot.Width != kClientWidth || shot.Height != kClientHeight) return false;
+  if (shot.At(kClientWidth - 1, kClientHeight - 1) != kBackground) return false;
+  for (int y = 0; y < shot.Height; ++y) {
+    for (int x = 0; x < shot.Width; ++x) {
+      if (!kReachable.Holds(x, y) && shot.At(x, y) != kBackground) return false;
+    }
+  }
+  return true;
+}
+
+void ProgramOnServer::SetUp() { TolerateVanishedWindows(); }
+
+void ProgramOnServer::TearDown() {
+  Kill(&program_);
+  Kill(&manager_);
+  if (probe_ != nullptr) XCloseDisplay(probe_);
+  probe_ = nullptr;
+  window_ = 0;
+  StopXvfb(&server_);
+}
+
+void ProgramOnServer::StartServer(const XvfbOptions& options) {
+  TearDown();
+  std::string error;
+  ASSERT_TRUE(StartXvfb(&server_, &error, options)) << error;
+  probe_ = XOpenDisplay(server_.Name.c_str());
+  ASSERT_NE(probe_, nullptr);
+  MovePointer(probe_, 0, 0, 0);
+}
+
+void ProgramOnServer::StartWindowManager() {
+  ASSERT_TRUE(Launch(&manager_, "openbox", server_.Name.c_str(), "C"));
+  ASSERT_TRUE(WaitUntil([&] { return HasManager(probe_) || !IsRunning(&manager_); }) &&
+              HasManager(probe_))
+      << "openbox did not start (scripts/setup-debian.sh installs it): " << manager_.Stderr;
+}
+
+void ProgramOnServer::StartProgram(const char* path, const char* locale) {
+  ASSERT_TRUE(Launch(&program_, path, server_.Name.c_str(), locale));
+  window_ = FindProgramWindow(probe_, program_.Pid, kPatientMs);
+  ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
+  std::string caption = WaitForCaption(probe_, window_, kCaptionPrefix, kPatientMs);
+  ASSERT_EQ(caption.rfind(kCaptionPrefix, 0), 0u) << caption;
+}
+
+Screenshot ProgramOnServer::ShotWhen(const std::function<bool(const Screenshot&)>& ready,
+                                     int timeoutMs) {
+  Screenshot shot;
+  WaitUntil(
+      [&] {
+        shot = TakeScreenshot(probe_, window_);
+        return ready(shot);
+      },
+      timeoutMs);
+  return shot;
+}
+
+int ProgramOnServer::ExitStatusWithin(int timeoutMs) {
+  int status = -1;
+  EXPECT_TRUE(WaitForExit(&program_, timeoutMs, &status)) << "the program did not end";
+  return status;
+}
+
+void ProgramOnServer::SaveArtifact(const Screenshot& shot, const std::string& name) {
+  SavePng(shot, std::string(VENDRASIL_ARTIFACT_DIR) + "/" + name);
+}

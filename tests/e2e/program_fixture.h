@@ -1,0 +1,74 @@
+// The shared harness of the end-to-end tests: a private Xvfb, a probe connection to it, and the
+// real program started on it. Every wait goes through WaitUntil with a generous deadline.
+#pragma once
+
+// gtest before Xlib, whose None and Bool macros break gtest's own headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/launched_program.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_input.h"
+#include "tests/support/x_properties.h"
+#include "tests/support/xvfb_server.h"
+
+// The program built with the project's own picture, whatever picture the build embeds.
+inline constexpr const char* kProgram = VENDRASIL_PROGRAM;
+inline constexpr uint32_t kBackground = 0x404040;
+// The default picture's window.
+inline constexpr int kClientWidth = 924;
+inline constexpr int kClientHeight = 660;
+// With the pointer away the default picture's particles settle ten times their per-frame push
+// and wobble away from home (homes x 330..593, y 198..461): from (-1, -1) the push is 1320 / d
+// (1.7 to 3.5 pixels for these homes) and the wobble at most 4 across and 5 down, so the
+// picture moves between about 20 pixels up or left and 64 pixels right or 44 down over the
+// wobble's period.
+struct Box {
+  int Left, Top, Right, Bottom;  // inclusive
+  bool Holds(int x, int y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+};
+inline constexpr Box kAlwaysPicture = {400, 250, 570, 435};  // covered at every phase
+inline constexpr Box kReachable = {300, 170, 670, 515};      // no particle ever leaves it
+// The prefix of every caption the program sets.
+inline constexpr const char* kCaptionPrefix = "Vendrasil v1 / ";
+
+class ProgramOnServer : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A fresh server (the one before, if any, is stopped) and a probe connection to it, with the
+  // pointer at the screen's top-left corner, away from where the window opens.
+  void StartServer(const XvfbOptions& options = {});
+  // Starts openbox on the server and waits until it manages windows.
+  void StartWindowManager();
+  // Starts the program and waits for its window and first caption: from then on it has the
+  // focus (without a window manager) and draws frames.
+  void StartProgram(const char* path = kProgram, const char* locale = "C");
+  // Takes screenshots of the program's window until `ready` holds or `timeoutMs` passes;
+  // returns the last one.
+  Screenshot ShotWhen(const std::function<bool(const Screenshot&)>& ready,
+                      int timeoutMs = kFrameWaitMs);
+  // The exit status once the program has ended; a failed expectation and -1 if it does not
+  // end within `timeoutMs`.
+  int ExitStatusWithin(int timeoutMs = kPatientMs);
+  // Saves a screenshot under the build's artifacts directory for a person to look at.
+  static void SaveArtifact(const Screenshot& shot, const std::string& name);
+
+  XvfbServer server_;
+  Display* probe_ = nullptr;
+  LaunchedProgram manager_;
+  LaunchedProgram program_;
+  Window window_ = 0;
+};
+
+// True when every pixel of the whole client area is drawn by the program: the window has its
+// size, and the bottom-right pixel and every pixel outside the box the particles can reach
+// show the background. Until the first frame lands the window shows the runtime's black, and
+// a frame may land part by part.
+bool WholeFrameShown(const Screenshot& shot);
