@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/screen_size.h"
 #include "picture/imaging.h"
 #include "picture/picture_decoder.h"
+#include "picture/picture_file.h"
 #include "picture/picture_text.h"
 #include "picture/working_picture.h"
 #include "present/pixel_surface.h"
@@ -23,6 +25,8 @@ constexpr char kEscape[] = "\x1b";
 
 // The program-wide values, in the order start-up sets them.
 struct Program {
+  // How the messages name the picture: the file's path, or the embedded picture.
+  std::string PictureName = "the embedded picture";
   ULONG_PTR ImagingToken = 0;
   std::string PictureText;
   GpBitmap* DecodedPicture = nullptr;
@@ -49,24 +53,46 @@ int Fail(const std::string& reason) {
 std::string WorkingPictureProblem(const Program& program) {
   if (program.WorkingPicture == nullptr || program.ParticleCount == 0 ||
       program.PictureWidth < 1.0f || program.PictureHeight < 1.0f) {
-    return "the embedded picture is too small: its half-size copy has no pixel";
+    return "it is too small: its half-size copy has no pixel";
   }
   if (program.ParticleCount > kMostParticles) {
-    return "the embedded picture is too large: its half-size copy has " +
-           std::to_string(program.ParticleCount) + " pixels, at most 16777216 are supported";
+    return "it is too large: its half-size copy has " + std::to_string(program.ParticleCount) +
+           " pixels, at most 16777216 are supported";
   }
   return "";
 }
 
+// Start-up steps 2 and 3: the picture file's bytes, spelled by the embedded text or read from
+// the file named in its place, go through the same memory block, stream and decoder.
+std::string DecodePicture(Program& program, const std::string& picturePath) {
+  GpStatus status = Ok;
+  if (picturePath.empty()) {
+    program.PictureText = BuildPictureText();
+    program.DecodedPicture = DecodePictureText(program.PictureText, &status);
+  } else {
+    std::vector<BYTE> pictureFile;
+    if (std::string problem = ReadPictureFile(picturePath, &pictureFile); !problem.empty()) {
+      return problem;
+    }
+    program.DecodedPicture = DecodePictureBytes(pictureFile.data(), pictureFile.size(), &status);
+  }
+  if (program.DecodedPicture != nullptr) return "";
+  if (status == OutOfMemory || status == ValueOverflow) return "it is too large to hold";
+  return "it does not decode as a JPEG picture";
+}
+
 // Start-up steps 1 to 6: everything the window's size depends on. Nothing is shown yet.
-std::string PreparePicture(Program& program) {
+std::string PreparePicture(Program& program, const std::string& picturePath) {
   if (!StartImaging(&program.ImagingToken)) return "the imaging service did not start";
-  program.PictureText = BuildPictureText();
-  program.DecodedPicture = DecodePictureText(program.PictureText);
-  if (program.DecodedPicture == nullptr) return "the embedded picture does not decode";
+  if (!picturePath.empty()) program.PictureName = PrintablePath(picturePath);
+  if (std::string problem = DecodePicture(program, picturePath); !problem.empty()) {
+    return program.PictureName + ": " + problem;
+  }
   program.WorkingPicture = MakeWorkingPicture(program.DecodedPicture, &program.PictureWidth,
                                               &program.PictureHeight, &program.ParticleCount);
-  if (std::string problem = WorkingPictureProblem(program); !problem.empty()) return problem;
+  if (std::string problem = WorkingPictureProblem(program); !problem.empty()) {
+    return program.PictureName + ": " + problem;
+  }
   program.Field = MakeParticleField(program.ParticleCount);
   program.ScreenWidth = ComputeScreenWidth(program.PictureWidth);
   program.ScreenHeight = ComputeScreenHeight(program.PictureHeight);
@@ -121,9 +147,9 @@ void ReleaseProgram(Program& program) {
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(const std::string& picturePath) {
   Program program;
-  if (std::string problem = PreparePicture(program); !problem.empty()) {
+  if (std::string problem = PreparePicture(program, picturePath); !problem.empty()) {
     ReleaseProgram(program);
     return Fail(problem);
   }

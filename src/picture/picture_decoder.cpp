@@ -28,13 +28,16 @@ GpBitmap* DecodePictureText(const std::string& text, GpStatus* status) {
     pictureBytes[i] = static_cast<BYTE>(value & 0xFF);
     ++i;
   }
+  return DecodePictureBytes(pictureBytes.data(), byteCount, status);
+}
 
+GpBitmap* DecodePictureBytes(const BYTE* bytes, size_t byteCount, GpStatus* status) {
   // The stream does not own the block and nothing frees it: it holds the picture file until
   // the process ends.
   HGLOBAL pictureBlock = GlobalAlloc(GMEM_MOVEABLE, byteCount);
   void* blockBytes = GlobalLock(pictureBlock);
   if (blockBytes != nullptr && byteCount > 0) {
-    std::memcpy(blockBytes, pictureBytes.data(), byteCount);
+    std::memcpy(blockBytes, bytes, byteCount);
   }
   GlobalUnlock(pictureBlock);
 

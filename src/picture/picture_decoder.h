@@ -1,6 +1,7 @@
 // Turns the picture text back into the file's bytes and has the imaging service decode them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform_imaging.h"
@@ -9,3 +10,7 @@
 // behind the stream is never freed: it lives until the process ends. When asked, *status
 // receives the imaging service's reason (OutOfMemory: a picture too large to hold).
 GpBitmap* DecodePictureText(const std::string& text, GpStatus* status = nullptr);
+// The second half of DecodePictureText, for the bytes of a picture file however they were
+// obtained: copied into a new memory block that is kept alike, and decoded through a stream
+// over it.
+GpBitmap* DecodePictureBytes(const BYTE* bytes, size_t byteCount, GpStatus* status = nullptr);

@@ -101,6 +101,23 @@ TEST_F(PictureDecoder, DecodesTheEmbeddedPictureAndKeepsItsBlock) {
   EXPECT_EQ(GdipDisposeImage(decoded), Ok);
 }
 
+TEST_F(PictureDecoder, FileBytesTakeTheSameBlockAndStream) {
+  const std::vector<uint8_t> file = ReadFileBytes(VENDRASIL_TEST_PICTURE);
+  const std::vector<HGLOBAL> before = LiveGlobalBlocks();
+  GpStatus status = GenericError;
+  GpBitmap* decoded = DecodePictureBytes(file.data(), file.size(), &status);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(status, Ok);
+  REAL width = 0, height = 0;
+  EXPECT_EQ(GdipGetImageDimension(decoded, &width, &height), Ok);
+  EXPECT_EQ(width, 528.0f);
+  EXPECT_EQ(height, 528.0f);
+  const std::vector<HGLOBAL> added = NewBlocks(before);
+  ASSERT_EQ(added.size(), 1u) << "the block stays allocated while the image is in use";
+  EXPECT_EQ(BlockBytes(added[0]), file);
+  EXPECT_EQ(GdipDisposeImage(decoded), Ok);
+}
+
 TEST_F(PictureDecoder, LowerCaseTextDecodesToTheSamePixels) {
   const JpegFixture fixture{24, 16, JCS_YCbCr, false};
   const std::string upper = HexText(MakeJpeg(fixture));

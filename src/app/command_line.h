@@ -1,0 +1,28 @@
+// The command line: `vendrasil [OPTION]... [PICTURE]`.
+#pragma once
+
+#include <string>
+
+enum class CommandAction {
+  Run,          // run the program, on PICTURE when one is named
+  ShowHelp,     // --help
+  ShowVersion,  // --version
+  UsageError,   // an unknown option or a second PICTURE: Problem says which
+};
+
+struct CommandLine {
+  CommandAction Action = CommandAction::Run;
+  std::string PicturePath;  // empty: the embedded picture
+  std::string Problem;      // for UsageError: one line, without the program's name
+};
+
+// Reads the arguments after the program's name. The first --help or --version wins over
+// everything after it; "--" ends the options, so that a PICTURE may begin with "-".
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The usage line, the options one per line, the keys and the mouse.
+std::string HelpText();
+// The program's name and version.
+std::string VersionText();
+// The one line that follows a usage error's own line.
+std::string UsageLine();

@@ -1,0 +1,19 @@
+// A picture file that the user names on the command line, read whole into memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Larger files are refused before they are read to the end: far above any photograph, and
+// well below what the imaging service would try to hold.
+inline constexpr size_t kMostPictureFileBytes = size_t{64} << 20;
+
+// Reads the regular file at `path` (taken as it is: no expansion, no search) into *bytes.
+// Empty on success; otherwise why not, in one short phrase: it cannot be opened or read, it is
+// not a regular file, it is empty, larger than kMostPictureFileBytes, or not a JPEG file.
+std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes);
+
+// The path as one line of text may show it: control characters are written as \xNN.
+std::string PrintablePath(const std::string& path);

@@ -1,0 +1,56 @@
+// The command line read into what to do and which picture to show.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+struct CommandCase {
+  const char* Name;
+  std::initializer_list<const char*> Arguments;  // after the program's name
+  CommandAction Action;
+  const char* PicturePath;
+  const char* Problem;  // a part of it, for usage errors
+};
+
+const CommandCase kCommandCases[] = {
+    {"no argument: the embedded picture", {}, CommandAction::Run, "", ""},
+    {"a picture", {"photo.jpg"}, CommandAction::Run, "photo.jpg", ""},
+    {"a lone dash is a file name", {"-"}, CommandAction::Run, "-", ""},
+    {"-- lets a picture begin with a dash", {"--", "--help"}, CommandAction::Run, "--help", ""},
+    {"-- after the picture", {"a.jpg", "--"}, CommandAction::Run, "a.jpg", ""},
+    // Help and version win over whatever surrounds them, even a bad option after them.
+    {"--help", {"--help"}, CommandAction::ShowHelp, "", ""},
+    {"-h", {"-h"}, CommandAction::ShowHelp, "", ""},
+    {"help after a picture", {"a.jpg", "--help"}, CommandAction::ShowHelp, "", ""},
+    {"help before a bad option", {"--help", "--bogus"}, CommandAction::ShowHelp, "", ""},
+    {"--version", {"--version"}, CommandAction::ShowVersion, "", ""},
+    {"-V", {"-V"}, CommandAction::ShowVersion, "", ""},
+    // Usage errors name what was wrong.
+    {"unknown long option", {"--bogus"}, CommandAction::UsageError, "", "'--bogus'"},
+    {"unknown short option", {"-x", "a.jpg"}, CommandAction::UsageError, "", "'-x'"},
+    {"an option glued to a value", {"--help=yes"}, CommandAction::UsageError, "", "'--help=yes'"},
+    {"two pictures", {"a.jpg", "b.jpg"}, CommandAction::UsageError, "", "'b.jpg'"},
+    {"an empty name", {""}, CommandAction::UsageError, "", "empty"},
+};
+
+TEST(CommandLine, ReadsOptionsAndThePicture) {
+  for (const CommandCase& c : kCommandCases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<const char*> argv = {"vendrasil"};
+    argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.Action, c.Action);
+    EXPECT_EQ(line.PicturePath, c.PicturePath);
+    if (c.Action == CommandAction::UsageError) {
+      EXPECT_NE(line.Problem.find(c.Problem), std::string::npos) << line.Problem;
+    } else {
+      EXPECT_EQ(line.Problem, "");
+    }
+  }
+}
+
+}  // namespace
