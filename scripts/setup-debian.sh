@@ -13,17 +13,19 @@ case "$purpose" in
   *) echo "usage: scripts/setup-debian.sh [run|test]" >&2; exit 2 ;;
 esac
 
-# Building and running: the compiler and CMake, and the libraries the program links.
+# Building and running: the compiler and CMake, the libraries the program links, and libpng for
+# the build-time tool that makes the icons.
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev
-  libjpeg62-turbo-dev libpixman-1-dev
+  libjpeg62-turbo-dev libpixman-1-dev libpng-dev
 )
-# The tests, the linter, the fuzzers and the benchmarks on top of that.
+# The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
 test_packages=(
-  libxtst-dev libgtest-dev libbenchmark-dev libpng-dev
+  libxtst-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils openbox locales valgrind
   clang libclang-rt-dev clang-tidy
+  dpkg-dev file lintian desktop-file-utils
 )
 locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
 

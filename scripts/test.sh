@@ -2,7 +2,8 @@
 # Builds the program, its tests and benchmarks with warnings as errors, runs clang-tidy over the
 # sources, then runs every test: the unit tests and the end-to-end tests, which start their own
 # Xvfb servers. Then the same tests once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the picture path under libFuzzer.
+# UndefinedBehaviorSanitizer; then the picture path under libFuzzer; last, the Debian package is
+# built, checked with lintian and desktop-file-validate, and run from a temporary root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh test
@@ -27,3 +28,6 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
 
 echo "test: fuzzing the picture path (scripts/fuzz.sh, build-fuzz/)"
 scripts/fuzz.sh
+
+echo "test: building the Debian package and checking it (scripts/package.sh, build-package/)"
+scripts/package.sh -DVENDRASIL_WERROR=ON

@@ -13,6 +13,7 @@
 #include "caption_text.h"
 #include "monitors.h"
 #include "window_events.h"
+#include "window_icon.h"
 #include "window_placement.h"
 
 namespace {
@@ -176,6 +177,7 @@ void SetWindowHints(WindowConnection* connection, const std::string& caption) {
   SetWmHints(*connection);
   SetClassHint(*connection, caption);
   SetProcessHints(*connection);
+  SetWindowIcon(connection->XDisplay, connection->Client);
   Atom deleteWindow = connection->Atoms.WmDeleteWindow;
   XSetWMProtocols(connection->XDisplay, connection->Client, &deleteWindow, 1);
   SetWindowCaption(connection, caption);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Debian package into build-package/ and checks it: lintian must report no error,
+# the desktop entry must pass desktop-file-validate, and the program unpacked from the package
+# into a temporary folder (dpkg -x) must run and report its version.
+#
+#   scripts/package.sh [CMAKE_OPTION]...   extra options for the configure step
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+echo "package: configuring and building into build-package/"
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_TESTS=OFF \
+  -DVENDRASIL_BENCHMARKS=OFF "$@" >/dev/null
+cmake --build build-package -j"$(nproc)"
+rm -f build-package/vendrasil_*.deb
+(cd build-package && cpack -G DEB >/dev/null 2>&1) || { echo "package: cpack failed"; exit 1; }
+deb=$(ls build-package/vendrasil_*.deb)
+echo "package: made $deb ($(stat -c %s "$deb") bytes)"
+dpkg-deb --field "$deb" Package Version Section Depends
+
+echo "package: lintian"
+status=0
+findings=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+# lintian warns when it runs as root (a CI machine's user); that is no finding.
+grep -v '^running with root privileges' <<<"$findings" || true
+if [ "$status" -ne 0 ]; then
+  echo "package: lintian reports errors"
+  exit 1
+fi
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+echo "package: desktop-file-validate"
+desktop-file-validate "$root/usr/share/applications/vendrasil.desktop"
+echo "package: the unpacked program's --version"
+version=$("$root/usr/bin/vendrasil" --version)
+echo "  $version"
+expected="vendrasil $(dpkg-deb --field "$deb" Version)"
+if [ "$version" != "$expected" ]; then
+  echo "package: expected '$expected'"
+  exit 1
+fi
+echo "package: ok"
