@@ -13,7 +13,7 @@ build=build-fuzz
 echo "fuzz: configuring and building with clang into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DVENDRASIL_FUZZ=ON -DVENDRASIL_TESTS=OFF \
-  -DVENDRASIL_BENCHMARKS=OFF >/dev/null
+  -DVENDRASIL_BENCHMARKS=OFF -DVENDRASIL_WERROR=ON >/dev/null
 cmake --build "$build" --target vendrasil_fuzzers -j"$(nproc)"
 
 # Each target's folder: corpus/ (what its runs found, kept from run to run), seeds/ (made
@@ -37,11 +37,13 @@ run_target() {
   local dir="$build/fuzz/$name"
   rm -rf "$dir/findings"
   mkdir -p "$dir/corpus" "$dir/findings"
-  # Leaks are checked after every input; a single input may take 20 s (a loaded machine
-  # under the sanitizers) and 2 GiB, and no single allocation may pass 512 MiB.
+  # Leaks are checked after every input. The largest picture the imaging service takes
+  # (2^26 pixels) can come from a file of under 200 bytes and takes about 40 s and 1 GiB
+  # under the sanitizers, so one input may take 120 s and 3 GiB before it counts as a hang or
+  # out of memory; no single allocation may pass 512 MiB (a bitmap takes at most 256).
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/tests/fuzz/$name" "$dir/corpus" "$@" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+    -max_total_time="$seconds" -timeout=120 -rss_limit_mb=3072 -malloc_limit_mb=512 \
     -detect_leaks=1 -dict="tests/fuzz/${name%_fuzzer}.dict" -artifact_prefix="$dir/findings/" \
     -print_final_stats=1 >"$dir/run.log" 2>&1
 }
