@@ -10,7 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartImagingOnce();
   const std::vector<HGLOBAL> before = BlocksAliveNow();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  RunWorkingPicture(DecodePictureText(text));
+  GpStatus status = GenericError;
+  GpBitmap* decodedPicture = DecodePictureText(text, &status);
+  if ((status == Ok) != (decodedPicture != nullptr)) __builtin_trap();
+  RunWorkingPicture(decodedPicture);
   FreeBlocksSince(before);
   return 0;
 }
