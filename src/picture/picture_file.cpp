@@ -32,12 +32,12 @@ std::string ReadBounded(std::FILE* file, std::vector<uint8_t>* bytes) {
   bytes->clear();
   for (;;) {
     const size_t had = bytes->size();
-    if (had > kMostPictureFileBytes) {
-      return "the file is larger than " + std::to_string(kMostPictureFileBytes >> 20) + " MiB";
-    }
     bytes->resize(had + kReadChunkBytes);
     const size_t done = std::fread(bytes->data() + had, 1, kReadChunkBytes, file);
     bytes->resize(had + done);
+    if (bytes->size() > kMostPictureFileBytes) {
+      return "the file is larger than " + std::to_string(kMostPictureFileBytes >> 20) + " MiB";
+    }
     if (done == kReadChunkBytes) continue;
     if (std::ferror(file) != 0) return std::string("cannot read it: ") + std::strerror(errno);
     return "";

@@ -1,0 +1,242 @@
+// The command line of the real program: a picture file in place of the embedded picture, the
+// files it refuses, --help, --version and a wrong command line.
+#include "tests/e2e/program_fixture.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+const std::string kPictures = VENDRASIL_E2E_PICTURES;
+const std::string kColourPicture = kPictures + "/colour-265x199.jpg";
+
+bool IsGrey(uint32_t pixel) {
+  return ((pixel >> 16) & 0xFF) == ((pixel >> 8) & 0xFF) && ((pixel >> 8) & 0xFF) == (pixel & 0xFF);
+}
+
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::vector<char>& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class CommandLineTest : public ProgramOnServer {
+ protected:
+  void SetUp() override {
+    ProgramOnServer::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vendrasil-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    files_ = pattern;
+  }
+
+  // Not in TearDown, which StartServer calls to stop the server before.
+  ~CommandLineTest() override {
+    std::error_code ignored;
+    if (!files_.empty()) std::filesystem::remove_all(files_, ignored);
+  }
+
+  // Starts `path` with `arguments` on the test's server and waits for its window and caption.
+  void StartWithArguments(const char* path, const std::vector<std::string>& arguments) {
+    LaunchOptions options;
+    options.Arguments = arguments;
+    options.Display = server_.Name;
+    options.Locale = "C";
+    ASSERT_TRUE(Launch(&program_, path, options));
+    window_ = FindProgramWindow(probe_, program_.Pid, kPatientMs);
+    ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
+    std::string caption = WaitForCaption(probe_, window_, kCaptionPrefix, kPatientMs);
+    ASSERT_EQ(caption.rfind(kCaptionPrefix, 0), 0u) << caption;
+  }
+
+  // Runs the program with `arguments` on the test's server to its end and returns its status.
+  // *windowCreated tells whether it created any window on the way: the root's children are
+  // watched from before the start, so a window that came and went is seen too.
+  int RunToEnd(const std::vector<std::string>& arguments, bool* windowCreated) {
+    const Window root = DefaultRootWindow(probe_);
+    XSelectInput(probe_, root, SubstructureNotifyMask);
+    XSync(probe_, True);
+    LaunchOptions options;
+    options.Arguments = arguments;
+    options.Display = server_.Name;
+    options.Locale = "C";
+    int status = -1;
+    EXPECT_TRUE(Launch(&program_, kProgram, options));
+    EXPECT_TRUE(WaitForExit(&program_, kPatientMs, &status)) << "it did not end";
+    XSync(probe_, False);
+    XEvent event;
+    *windowCreated = XCheckTypedWindowEvent(probe_, root, CreateNotify, &event) != 0;
+    XSelectInput(probe_, root, NoEventMask);
+    return status;
+  }
+
+  // Runs the program to its end without a display; what it wrote to stdout alone, its status.
+  std::string StdoutOf(const std::vector<std::string>& arguments, int* status) {
+    LaunchOptions options;
+    // The shell only points the program's stdout at the captured stream and drops its stderr.
+    options.Arguments = {"-c", "exec \"$0\" \"$@\" 1>&2 2>/dev/null", kProgram};
+    options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
+    options.DisplayUnset = true;
+    EXPECT_TRUE(Launch(&program_, "/bin/sh", options));
+    EXPECT_TRUE(WaitForExit(&program_, kPatientMs, status)) << "it did not end";
+    return program_.Stderr;
+  }
+
+  std::string files_;
+};
+
+struct ShownPicture {
+  int Width = 0;
+  int Height = 0;
+  std::string Caption;
+  bool Colour = false;
+};
+
+// The colour picture 265 x 199 has a half-size copy of 132 x 99 pixels: 13,068 particles in a
+// window of 462 x 248 (99 x 2.5 = 247.5 rounds to even).
+TEST_F(CommandLineTest, APictureFileGivesWhatEmbeddingTheSameFileGives) {
+  struct Run {
+    const char* Name;
+    const char* Program;
+    std::vector<std::string> Arguments;
+  };
+  const Run runs[] = {
+      {"the file on the command line", kProgram, {kColourPicture}},
+      {"the same file embedded", VENDRASIL_COLOUR_PROGRAM, {}},
+  };
+  std::vector<ShownPicture> shown;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.Name);
+    StartServer();
+    StartWithArguments(run.Program, run.Arguments);
+    ShownPicture picture;
+    ReadClientSize(probe_, window_, &picture.Width, &picture.Height);
+    picture.Caption = ReadUtf8Caption(probe_, window_);
+    const Screenshot shot = ShotWhen([](const Screenshot& s) {
+      return std::any_of(s.Pixels.begin(), s.Pixels.end(), [](uint32_t p) { return !IsGrey(p); });
+    });
+    picture.Colour = std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
+                                 [](uint32_t p) { return !IsGrey(p); });
+    EXPECT_EQ(picture.Width, 462);
+    EXPECT_EQ(picture.Height, 248);
+    EXPECT_EQ(picture.Caption.rfind("Vendrasil v1 / #Particles: 13,068", 0), 0u) << picture.Caption;
+    EXPECT_TRUE(picture.Colour) << "a colour picture gives coloured particles";
+    shown.push_back(picture);
+    SendCloseRequest(probe_, window_);
+    EXPECT_EQ(ExitStatusWithin(), 0);
+    EXPECT_EQ(program_.Stderr, "");
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Width, shown[1].Width);
+  EXPECT_EQ(shown[0].Height, shown[1].Height);
+  EXPECT_EQ(shown[0].Caption.substr(0, 33), shown[1].Caption.substr(0, 33));
+}
+
+// A picture file that cannot be shown: one line naming it and why, status 1, no window.
+enum class Make {
+  Nothing, Folder, Fifo, Unreadable, Empty, Text, Truncated, AtLimit, TooLarge, OnePixel
+};
+
+struct BadFileCase {
+  const char* Name;
+  Make Kind;
+  const char* Reason;
+};
+
+const BadFileCase kBadFileCases[] = {
+    {"missing", Make::Nothing, "cannot open it: No such file or directory"},
+    {"a folder", Make::Folder, "it is a directory"},
+    {"a FIFO, which is never opened", Make::Fifo, "it is not a regular file"},
+    // Mode bits do not stop root, which CI runs as; reading the program's own memory from
+    // address 0 fails for everyone.
+    {"unreadable", Make::Unreadable, "cannot read it: Input/output error"},
+    {"empty", Make::Empty, "the file is empty"},
+    {"text", Make::Text, "it is not a JPEG file"},
+    {"a JPEG file cut short", Make::Truncated, "it does not decode as a JPEG picture"},
+    {"larger than 64 MiB", Make::TooLarge, "the file is larger than 64 MiB"},
+    // The limit itself is read whole and left to the decoder, which refuses the hole.
+    {"exactly 64 MiB", Make::AtLimit, "it does not decode as a JPEG picture"},
+    {"1 x 1 pixels: no half-size copy", Make::OnePixel, "it is too small"},
+};
+
+TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
+  StartServer();
+  const std::vector<char> colour = FileBytes(kColourPicture);
+  ASSERT_GT(colour.size(), 1000u);
+  int index = 0;
+  for (const BadFileCase& c : kBadFileCases) {
+    SCOPED_TRACE(c.Name);
+    std::string path = files_ + "/picture-" + std::to_string(index++) + ".jpg";
+    switch (c.Kind) {
+      case Make::Nothing: break;
+      case Make::Folder: std::filesystem::create_directory(path); break;
+      case Make::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+      case Make::Unreadable: path = "/proc/self/mem"; break;
+      case Make::Empty: WriteFile(path, {}); break;
+      case Make::Text: WriteFile(path, {'h', 'e', 'l', 'l', 'o', '\n'}); break;
+      case Make::Truncated: WriteFile(path, {colour.begin(), colour.begin() + 1000}); break;
+      case Make::OnePixel: WriteFile(path, FileBytes(kPictures + "/grey-1x1.jpg")); break;
+      case Make::AtLimit:
+      case Make::TooLarge:
+        // A JPEG file's first bytes, then a hole up to the size: no disk space taken.
+        WriteFile(path, {colour.begin(), colour.begin() + 1000});
+        std::filesystem::resize_file(path, (uintmax_t{64} << 20) + (c.Kind == Make::TooLarge));
+        break;
+    }
+    bool windowCreated = true;
+    EXPECT_EQ(RunToEnd({path}, &windowCreated), 1);
+    EXPECT_FALSE(windowCreated);
+    EXPECT_EQ(program_.Stderr.rfind("vendrasil: " + path + ": " + c.Reason, 0), 0u) << program_.Stderr;
+    EXPECT_EQ(std::count(program_.Stderr.begin(), program_.Stderr.end(), '\n'), 1)
+        << program_.Stderr;
+  }
+}
+
+TEST_F(CommandLineTest, HelpAndVersionPrintToStdoutAndExitZeroWithoutADisplay) {
+  struct InfoCase {
+    const char* Option;
+    const char* Begins;
+    std::vector<const char*> Holds;
+  };
+  const InfoCase cases[] = {
+      {"--help", "Usage: vendrasil [OPTION]... [PICTURE]\n",
+       {"--help", "--version", "mouse", "left mouse button", "Esc"}},
+      {"-h", "Usage: vendrasil [OPTION]... [PICTURE]\n", {}},
+      {"--version", "vendrasil " VENDRASIL_VERSION "\n", {}},
+      {"-V", "vendrasil " VENDRASIL_VERSION "\n", {}},
+  };
+  for (const InfoCase& c : cases) {
+    SCOPED_TRACE(c.Option);
+    int status = -1;
+    const std::string out = StdoutOf({c.Option}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.rfind(c.Begins, 0), 0u) << out;
+    for (const char* text : c.Holds) EXPECT_NE(out.find(text), std::string::npos) << text;
+  }
+  int status = -1;
+  EXPECT_EQ(StdoutOf({"--version"}, &status), "vendrasil " VENDRASIL_VERSION "\n");
+}
+
+TEST_F(CommandLineTest, AWrongCommandLineGivesTheUsageLineAndStatusTwo) {
+  StartServer();
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--bogus"}, {"-x", kColourPicture}, {kColourPicture, kColourPicture}};
+  for (const std::vector<std::string>& arguments : wrong) {
+    SCOPED_TRACE(arguments[0]);
+    bool windowCreated = true;
+    EXPECT_EQ(RunToEnd(arguments, &windowCreated), 2);
+    EXPECT_FALSE(windowCreated);
+    EXPECT_NE(program_.Stderr.find("\nUsage: vendrasil [OPTION]... [PICTURE]\n"), std::string::npos)
+        << program_.Stderr;
+  }
+}
+
+}  // namespace
