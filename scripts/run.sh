@@ -20,6 +20,6 @@ echo "run: configuring and building into $root/build/"
 # Run from the caller's folder, so that CMake makes a relative picture path absolute from there.
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_TESTS=OFF \
   -DVENDRASIL_BENCHMARKS=OFF "${configure[@]}" >/dev/null
-cmake --build "$root/build" --target vendrasil -j"$(nproc)"
+cmake --build "$root/build" -j"$(nproc)"
 echo "run: starting build/src/app/vendrasil ${program[*]}"
 exec "$root/build/src/app/vendrasil" "${program[@]}"

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and running the program need, or with `test`
-# (the default) also what the tests, the linter, the fuzzers and the benchmarks need, and then makes the
-# locales the caption tests read. Installs only what is missing; uses sudo when not root.
+# Installs the Debian 12 packages that building and running the program need; with `screenshot`
+# also what scripts/screenshot.sh needs; with `test` (the default) also what the tests, the
+# linter, the fuzzers, the benchmarks and the package checks need, and then makes the locales
+# the caption tests read. Installs only what is missing; uses sudo when not root.
 #
-#   scripts/setup-debian.sh run     build and run the program (scripts/run.sh)
-#   scripts/setup-debian.sh [test]  everything scripts/test.sh needs
+#   scripts/setup-debian.sh run         build and run the program (scripts/run.sh)
+#   scripts/setup-debian.sh screenshot  and take the README's screenshot (scripts/screenshot.sh)
+#   scripts/setup-debian.sh [test]      everything scripts/test.sh needs
 set -euo pipefail
 
 purpose=${1:-test}
 case "$purpose" in
-  run | test) ;;
-  *) echo "usage: scripts/setup-debian.sh [run|test]" >&2; exit 2 ;;
+  run | screenshot | test) ;;
+  *) echo "usage: scripts/setup-debian.sh [run|screenshot|test]" >&2; exit 2 ;;
 esac
 
 # Building and running: the compiler and CMake, the libraries the program links, and libpng for
@@ -27,10 +29,15 @@ test_packages=(
   clang libclang-rt-dev clang-tidy
   dpkg-dev file lintian desktop-file-utils
 )
+# The screenshot: a private X server, the pointer moved from the shell, the window saved as PNG.
+screenshot_packages=(xvfb xdotool x11-apps netpbm)
 locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
 
 packages=("${run_packages[@]}")
-if [ "$purpose" = test ]; then packages+=("${test_packages[@]}"); fi
+case "$purpose" in
+  screenshot) packages+=("${screenshot_packages[@]}") ;;
+  test) packages+=("${test_packages[@]}") ;;
+esac
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
