@@ -13,6 +13,7 @@
 #include "picture/working_picture.h"
 #include "present/pixel_surface.h"
 #include "scene/particle_field.h"
+#include "scene/particle_seeding.h"
 #include "window/caption.h"
 #include "window/frame_rate.h"
 #include "window/graphics_window.h"
@@ -129,7 +130,9 @@ void RunFrames(Program& program) {
     int32_t clip = 0;
     QueryMouse(&pointerX, &pointerY, &wheel, &buttons, &clip);
     UpdateRepelRadius(&program.RepelRadius, program.BaseRadius, buttons);
-    StepParticles(program.Field, program.RepelRadius, pointerX, pointerY, program.Surface);
+    StepParticles(program.Field, program.RepelRadius, pointerX, pointerY,
+                  PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height},
+                  SecondsNow);
     PresentPixelSurface(program.Surface);
     CountFrame(&program.Rate, program.BaseCaption);
     if (PollWindowEvent(&event) != 0 && event.Type == EventWindowClose) return;

@@ -1,10 +1,7 @@
-// Seeding lives apart from the motion so that only the program's start-up pulls in the
-// working picture.
+#include "scene/particle_seeding.h"
+
 #include <cmath>
 #include <cstddef>
-
-#include "picture/working_picture.h"
-#include "scene/particle_field.h"
 
 namespace {
 

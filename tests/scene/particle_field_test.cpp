@@ -11,9 +11,11 @@
 #include "picture/imaging.h"
 #include "scene/fast_trig.h"
 #include "scene/particle_field.h"
+#include "scene/particle_seeding.h"
 #include "tests/scene/allocation_counter.h"
 #include "tests/scene/test_picture.h"
 #include "tests/support/fake_window_runtime.h"
+#include "window/graphics_window.h"
 
 namespace {
 
@@ -24,18 +26,13 @@ uint64_t Bits(double value) {
   return std::bit_cast<uint64_t>(value);
 }
 
-// A pixel surface over plain memory, filled as the window's would be; no window involved.
+// Pixels over plain memory, filled as the window's would be; no window involved.
 struct TestSurface {
   std::vector<uint32_t> Pixels;
-  PixelSurface Surface;
+  PixelView Surface;
 
-  TestSurface(uint32_t width, uint32_t height) : Pixels(size_t{width} * height, Background) {
-    Surface.Bits = Pixels.data();
-    Surface.Width = width;
-    Surface.Height = height;
-    Surface.LastIndex = width * height - 1;
-    Surface.ClearBytes = width * height * 4;
-  }
+  TestSurface(uint32_t width, uint32_t height)
+      : Pixels(size_t{width} * height, Background), Surface{Pixels.data(), width, height} {}
   uint32_t At(uint32_t x, uint32_t y) const { return Pixels[x + size_t{y} * Surface.Width]; }
 };
 
@@ -196,7 +193,7 @@ TEST_F(StepParticlesTest, WorkedExamplesAreBitExact) {
     SCOPED_TRACE(row.Name);
     ParticleField field = {ParticleAtHome(row.X, row.Y, 0xFF123456)};
     SetFakeClock(T1, T2 - T1);
-    StepParticles(field, 1320, 400, 200, Screen.Surface);
+    StepParticles(field, 1320, 400, 200, Screen.Surface, SecondsNow);
     EXPECT_EQ(FakeClockReadings(), 2);
     EXPECT_EQ(Bits(field[0].X), Bits(row.NewX)) << field[0].X << " expected " << row.NewX;
     EXPECT_EQ(Bits(field[0].Y), Bits(row.NewY)) << field[0].Y << " expected " << row.NewY;
@@ -212,7 +209,7 @@ TEST_F(StepParticlesTest, ReturnTermAndUnavailablePointerPushFromMinusOne) {
   SetFakeClock(Now);
   int32_t radius = 100;
   UpdateRepelRadius(&radius, 1320, -1);
-  StepParticles(field, radius, -1, -1, Screen.Surface);
+  StepParticles(field, radius, -1, -1, Screen.Surface, SecondsNow);
   // From (-1, -1) the particle is 3 right and 4 down: d = 5, push 264.
   const double angle = std::atan2(3.0, 4.0);
   const double newX = ((1.0 * 4.0 + 264.0) * FastSin(angle) + 2.0) + (12.0 - 2.0) / 10.0;
@@ -231,12 +228,12 @@ TEST_F(StepParticlesTest, ParticleUnderThePointerIsNeverLost) {
   SetFakeClock(1.0);
   for (int frame = 0; frame < 3; ++frame) {
     std::fill(Screen.Pixels.begin(), Screen.Pixels.end(), Background);
-    StepParticles(field, 1320, 400, 300, Screen.Surface);
+    StepParticles(field, 1320, 400, 300, Screen.Surface, SecondsNow);
     EXPECT_EQ(field[0].X, 400.0) << "frame " << frame;
     EXPECT_EQ(field[0].Y, 300.0) << "frame " << frame;
     EXPECT_EQ(Screen.At(400, 300), 0xFFABCDEFu) << "frame " << frame;
   }
-  StepParticles(field, 1320, 400, 200, Screen.Surface);
+  StepParticles(field, 1320, 400, 200, Screen.Surface, SecondsNow);
   EXPECT_TRUE(std::isfinite(field[0].X) && std::isfinite(field[0].Y));
   EXPECT_NEAR(field[0].Y, 313.2, 5.0);
   EXPECT_EQ(Screen.At(static_cast<uint32_t>(field[0].X), static_cast<uint32_t>(field[0].Y)),
@@ -247,7 +244,7 @@ TEST_F(StepParticlesTest, HigherIndexWinsAnOverlap) {
   ParticleField field = {ParticleAtHome(100, 100, 0xFF0000AA),
                          ParticleAtHome(100, 100, 0xFF0000BB)};
   SetFakeClock(3.0);
-  StepParticles(field, 1320, 800, 600, Screen.Surface);
+  StepParticles(field, 1320, 800, 600, Screen.Surface, SecondsNow);
   ASSERT_EQ(Bits(field[0].X), Bits(field[1].X));
   ASSERT_EQ(Bits(field[0].Y), Bits(field[1].Y));
   EXPECT_EQ(Screen.At(static_cast<uint32_t>(field[0].X), static_cast<uint32_t>(field[0].Y)),
@@ -258,12 +255,12 @@ TEST_F(StepParticlesTest, HigherIndexWinsAnOverlap) {
 TEST_F(StepParticlesTest, ParticleOutsideTheWindowComesBack) {
   ParticleField field = {Particle{-50, 100, 100, 100, 0xFF00AA00}};
   SetFakeClock(0.0);
-  StepParticles(field, 0, 800, 100, Screen.Surface);
+  StepParticles(field, 0, 800, 100, Screen.Surface, SecondsNow);
   EXPECT_LT(field[0].X, 1.0);
   EXPECT_EQ(std::count(Screen.Pixels.begin(), Screen.Pixels.end(), Background),
             static_cast<std::ptrdiff_t>(Screen.Pixels.size()));
   for (int frame = 0; frame < 30 && field[0].X < 1.0; ++frame) {
-    StepParticles(field, 0, 800, 100, Screen.Surface);
+    StepParticles(field, 0, 800, 100, Screen.Surface, SecondsNow);
   }
   ASSERT_GE(field[0].X, 1.0);
   EXPECT_EQ(Screen.At(static_cast<uint32_t>(field[0].X), static_cast<uint32_t>(field[0].Y)),
@@ -274,7 +271,7 @@ TEST_F(StepParticlesTest, ReadsTheClockPerAxisAndAllocatesNothing) {
   ParticleField field(1000, ParticleAtHome(300, 300, 0xFFFFFFFF));
   SetFakeClock(5.0, 0.001);
   const int64_t allocationsBefore = AllocationCount();
-  StepParticles(field, 1320, 10, 10, Screen.Surface);
+  StepParticles(field, 1320, 10, 10, Screen.Surface, SecondsNow);
   EXPECT_EQ(AllocationCount(), allocationsBefore);
   EXPECT_EQ(FakeClockReadings(), 2000);
 }
@@ -319,10 +316,7 @@ TEST(PlotParticleTest, DotCoversTheRightPixelsAndBoundsAreInclusive) {
 }
 
 TEST(PlotParticleTest, SurfaceWithoutPixelsIsLeftAlone) {
-  PixelSurface surface;
-  surface.Width = 32;
-  surface.Height = 24;
-  PlotParticle(ParticleAtHome(10, 10, 0xFFFFFFFF), surface);
+  PlotParticle(ParticleAtHome(10, 10, 0xFFFFFFFF), PixelView{nullptr, 32, 24});
   SUCCEED();
 }
 
