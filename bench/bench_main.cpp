@@ -1,0 +1,142 @@
+// Runs the suite and prints, after Google Benchmark's own lines, one table of medians with the
+// ratios the targets are stated in. Pass --benchmark_repetitions=N for medians of N runs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_table.h"
+#include "scene/step_paths.h"
+#include "tests/support/xvfb_server.h"
+#include "window/graphics_window.h"
+
+namespace {
+
+struct Figure {
+  double NsPerIteration = 0.0;
+  double NsPerParticle = 0.0;
+};
+
+// Keeps the median of each benchmark (or its single run without repetitions).
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (run.error_occurred || !(median || single)) continue;
+      Figure figure;
+      figure.NsPerIteration =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      auto counter = run.counters.find(ParticleCounter);
+      if (counter != run.counters.end()) figure.NsPerParticle = counter->second.value * 1e9;
+      Figures[run.run_name.function_name] = figure;
+    }
+  }
+  std::map<std::string, Figure> Figures;
+};
+
+double Get(const std::map<std::string, Figure>& figures, const std::string& name, bool perParticle) {
+  auto found = figures.find(name);
+  if (found == figures.end()) return 0.0;
+  return perParticle ? found->second.NsPerParticle : found->second.NsPerIteration;
+}
+
+void Row(const char* what, double value, const char* unit, const char* note = "") {
+  std::printf("| %-44s | %10.2f %-6s | %s\n", what, value, unit, note);
+}
+
+void Ratio(const char* what, double ratio, const char* target) {
+  std::printf("| %-44s | %10.2f x      | target %s\n", what, ratio, target);
+}
+
+double Divide(double a, double b) {
+  return b > 0.0 ? a / b : 0.0;
+}
+
+void PrintTable(const std::map<std::string, Figure>& f) {
+  std::printf("\nvendrasil bench: medians; path chosen: %s\n", StepPathName(ChosenStepPath()));
+  std::printf("| %-44s | %17s |\n", "benchmark", "median");
+  std::printf("|%s|%s|\n", std::string(46, '-').c_str(), std::string(19, '-').c_str());
+  const char* scenes[] = {"quarter", "default", "four-times"};
+  for (const char* scene : scenes) {
+    const std::string s = scene;
+    Row(("step " + s + ", pointer inside").c_str(), Get(f, "step/" + s + "/pointer-inside", true),
+        "ns/p");
+    Row(("step " + s + ", pointer away").c_str(), Get(f, "step/" + s + "/pointer-away", true),
+        "ns/p");
+    Row(("floor " + s).c_str(), Get(f, "floor/" + s, true), "ns/p");
+    Row(("reference path " + s).c_str(), Get(f, "reference/" + s, true), "ns/p");
+  }
+  for (const char* path : {"scalar", "sse2", "avx2"}) {
+    const double value = Get(f, std::string("path/") + path, true);
+    if (value > 0.0) Row((std::string("step default on the ") + path + " path").c_str(), value, "ns/p");
+  }
+  Row("clear 924 x 660", Get(f, "clear", false) / 1e6, "ms");
+  Row("memset of the same buffer", Get(f, "memset", false) / 1e6, "ms");
+  Row("present with MIT-SHM", Get(f, "present/mit-shm", false) / 1e6, "ms");
+  Row("present without MIT-SHM (XPutImage)", Get(f, "present/put-image", false) / 1e6, "ms");
+  Row("bare MIT-SHM put and its wait", Get(f, "present/bare-shm-put", false) / 1e6, "ms");
+  Row("whole frame without the pause", Get(f, "frame/default", false) / 1e6, "ms");
+
+  const double step = Get(f, "step/default/pointer-inside", true);
+  const double floor = Get(f, "floor/default", true);
+  Ratio("step / floor (default, pointer inside)", Divide(step, floor), "<= 1.3");
+  Ratio("reference / step (default, pointer inside)",
+        Divide(Get(f, "reference/default", true), step), ">= 2.5");
+  double least = 0.0, most = 0.0;
+  for (const char* scene : scenes) {
+    const double value = Get(f, std::string("step/") + scene + "/pointer-inside", true);
+    least = least == 0.0 || value < least ? value : least;
+    most = value > most ? value : most;
+  }
+  Ratio("step per particle, largest / smallest size", Divide(most, least), "<= 1.15");
+  const double floors = floor * 69696 + Get(f, "memset", false) + Get(f, "present/bare-shm-put", false);
+  Ratio("whole frame / sum of the floors", Divide(Get(f, "frame/default", false), floors),
+        "<= 1.25");
+  Ratio("clear / memset", Divide(Get(f, "clear", false), Get(f, "memset", false)), "<= 1.5");
+}
+
+XvfbServer SharedMemoryServer;
+XvfbServer PlainServer;
+
+void StopServers() {
+  StopXvfb(&PlainServer);
+  StopXvfb(&SharedMemoryServer);
+}
+
+bool StartServer(XvfbServer* server, bool mitShm) {
+  XvfbOptions options;
+  options.MitShm = mitShm;
+  std::string error;
+  if (StartXvfb(server, &error, options)) return true;
+  std::fprintf(stderr, "vendrasil_bench: %s\n", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The servers go away however the process ends, EndProgram's exit included.
+  std::atexit(StopServers);
+  if (!StartServer(&SharedMemoryServer, true) || !StartServer(&PlainServer, false)) return 1;
+  // The whole frame runs on the program's own window, opened on the MIT-SHM server.
+  setenv("DISPLAY", SharedMemoryServer.Name.c_str(), 1);
+  SelectDriver("GDI");
+  OpenGraphicsWindow(924, 660, 24, 1, 0, 0);
+  const BenchServers servers{SharedMemoryServer.Name, PlainServer.Name};
+  RegisterSceneBenchmarks();
+  RegisterSurfaceBenchmarks(servers);
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintTable(reporter.Figures);
+  std::fflush(stdout);
+  benchmark::Shutdown();
+  EndProgram(0);
+}

@@ -1,0 +1,16 @@
+// The suite's pieces and its one short table.
+#pragma once
+
+#include <string>
+
+// The name of the seconds-per-particle counter of the scene benchmarks.
+inline constexpr char ParticleCounter[] = "s/particle";
+
+// Two private X servers, one with MIT-SHM and one without, by display name.
+struct BenchServers {
+  std::string SharedMemory;
+  std::string Plain;
+};
+
+void RegisterSceneBenchmarks();
+void RegisterSurfaceBenchmarks(const BenchServers& servers);
