@@ -1,0 +1,100 @@
+// The runtime's clock: which clock it takes, that its readings never go back, and that the
+// counter keeps with CLOCK_MONOTONIC: at once, and at a rate that stays within a millisecond a
+// minute (measured over a fraction of a second rather than waited for).
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime_clock.h"
+#include "window/graphics_window.h"
+
+namespace {
+
+// The offset of the clock from CLOCK_MONOTONIC, from the tightest of a few brackets so that a
+// preemption on this loaded machine does not count as disagreement.
+double OffsetFromMonotonic(const CounterClock& clock) {
+  double best = 0.0;
+  double bestWidth = 1e9;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const double before = MonotonicSeconds();
+    const double reading = ReadClock(clock);
+    const double after = MonotonicSeconds();
+    if (after - before < bestWidth) {
+      bestWidth = after - before;
+      best = reading - (before + after) / 2;
+    }
+  }
+  return best;
+}
+
+TEST(RuntimeClockTest, CounterOnlyWhereInvariantAndTheKernelsClockSource) {
+  struct Case {
+    bool Invariant;
+    const char* Source;
+    bool Trusted;
+  };
+  constexpr Case Cases[] = {
+      {true, "tsc", true},
+      {false, "tsc", false},       // the counter's rate changes with power states
+      {true, "kvm-clock", false},  // the kernel does not keep time with it
+      {true, "hpet", false},
+      {true, "", false},  // the clock source cannot be read
+  };
+  for (const Case& row : Cases) {
+    EXPECT_EQ(CounterIsTrusted(row.Invariant, row.Source), row.Trusted)
+        << "invariant " << row.Invariant << ", source \"" << row.Source << "\"";
+  }
+}
+
+TEST(RuntimeClockTest, KernelClockSourceIsTheFilesFirstLine) {
+  char path[] = "/tmp/vendrasil-clocksource-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "tsc\n", 4), 4);
+  close(fd);
+  EXPECT_EQ(KernelClockSource(path), "tsc");
+  unlink(path);
+  EXPECT_EQ(KernelClockSource(path), "");
+}
+
+TEST(RuntimeClockTest, FallbackIsMonotonicClockItself) {
+  EXPECT_NEAR(OffsetFromMonotonic(CounterClock{}), 0.0, 1e-3);
+}
+
+// SecondsNow as the program reads it, on whichever clock this machine gives it.
+TEST(RuntimeClockTest, SecondsNowNeverGoesBackAndAgreesWithMonotonic) {
+  std::printf("clock: %s\n", RuntimeClock().UsesCounter ? "time-stamp counter" : "clock_gettime");
+  double previous = SecondsNow();
+  for (int reading = 0; reading < 1000000; ++reading) {
+    const double now = SecondsNow();
+    ASSERT_GE(now, previous) << "reading " << reading;
+    previous = now;
+  }
+  EXPECT_NEAR(OffsetFromMonotonic(RuntimeClock()), 0.0, 1e-3);
+}
+
+// A millisecond a minute is 16.7 parts per million. The rate error is measured over half a
+// second from a fresh calibration and must stay below that.
+TEST(RuntimeClockTest, CalibratedCounterDriftsLessThanAMillisecondAMinute) {
+  if (!CounterIsTrusted(CpuHasInvariantCounter(), KernelClockSource())) {
+    GTEST_SKIP() << "this machine's kernel does not keep time with the counter; the fallback "
+                    "is CLOCK_MONOTONIC itself";
+  }
+  const CounterClock clock = CalibrateCounterClock(0.02);
+  ASSERT_TRUE(clock.UsesCounter);
+  const double startOffset = OffsetFromMonotonic(clock);
+  const double start = MonotonicSeconds();
+  usleep(500000);
+  const double span = MonotonicSeconds() - start;
+  const double drift = OffsetFromMonotonic(clock) - startOffset;
+  const double perMinute = drift / span * 60.0;
+  EXPECT_LT(std::fabs(perMinute), 1e-3) << "drift " << drift * 1e6 << " us over " << span << " s";
+  EXPECT_LT(std::fabs(startOffset), 1e-4);
+}
+
+}  // namespace
