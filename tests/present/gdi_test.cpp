@@ -139,6 +139,7 @@ TEST_F(GdiTest, BottomUpSectionShowsItsFirstRowAtTheBottom) {
   HGDIOBJ previous = SelectObject(memory, section);
   ASSERT_NE(previous, nullptr);
   EXPECT_EQ(BitBlt(windowDC_, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY), TRUE);
+  GdiFlush();  // a shared-memory copy may still be running
   std::vector<uint32_t> shown = ReadWindowPixels(window_);
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   size_t wrong = 0;
@@ -207,6 +208,7 @@ TEST_F(GdiBlitTest, CopiesOnlyTheRectangleAskedFor) {
     EXPECT_EQ(BitBlt(windowDC_, row.X, row.Y, row.Width, row.Height, memory_, row.SourceX,
                      row.SourceY, SRCCOPY),
               TRUE);
+    GdiFlush();  // a shared-memory copy may still be running
     std::vector<uint32_t> shown = ReadWindowPixels(window_);
     ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
     int left = row.X + (row.SourceX < 0 ? -row.SourceX : 0);

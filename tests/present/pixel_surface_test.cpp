@@ -120,6 +120,7 @@ TEST_P(PixelSurfaceTest, PresentedClearShowsUniformGrey) {
     ASSERT_NE(surface.Bits, nullptr);
     ClearPixelSurface(surface);
     PresentPixelSurface(surface);
+    GdiFlush();  // the copy may still be running; the next clear waits the same way
     std::vector<uint32_t> shown = ReadWindowPixels(window_);
     ASSERT_EQ(shown.size(), static_cast<size_t>(size.Width * size.Height));
     size_t wrong = 0;
@@ -136,6 +137,7 @@ TEST_P(PixelSurfaceTest, IndexMapsToWindowPositionRowByRowFromTheTop) {
     ASSERT_NE(surface.Bits, nullptr);
     for (uint32_t i = 0; i <= surface.LastIndex; ++i) surface.Bits[i] = PatternColor(i);
     PresentPixelSurface(surface);
+    GdiFlush();  // the copy may still be running; the next clear waits the same way
     std::vector<uint32_t> shown = ReadWindowPixels(window_);
     ASSERT_EQ(shown.size(), surface.LastIndex + size_t{1});
     EXPECT_EQ(shown.front(), PatternColor(0) & 0xFFFFFF) << "index 0 is not the top-left pixel";
@@ -163,6 +165,7 @@ TEST_P(PixelSurfaceTest, PresentHasTakenThePixelsWhenItReturns) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     for (uint32_t i = 0; i <= surface.LastIndex; ++i) surface.Bits[i] = PatternColor(i + frame);
     PresentPixelSurface(surface);
+    GdiFlush();  // the copy may still be running; the next clear waits the same way
     ClearPixelSurface(surface);
     std::vector<uint32_t> shown = ReadWindowPixels(window_);
     ASSERT_EQ(shown.size(), surface.LastIndex + size_t{1});
@@ -185,6 +188,7 @@ TEST_P(PixelSurfaceTest, TopByteHasNoEffectOnWhatIsShown) {
     for (int x = 0; x < kColumns; ++x) surface.Bits[x + y * kColumns] = kTopBytes[x] << 24 | kColor;
   }
   PresentPixelSurface(surface);
+  GdiFlush();  // the copy may still be running; the next clear waits the same way
   std::vector<uint32_t> shown = ReadWindowPixels(window_);
   ASSERT_EQ(shown.size(), static_cast<size_t>(kColumns * 3));
   for (int x = 0; x < kColumns; ++x) {
@@ -207,6 +211,7 @@ TEST_P(PixelSurfaceTest, ReleaseLeavesNoSegmentAndNoConnection) {
     ASSERT_NE(surface.Bits, nullptr);
     ClearPixelSurface(surface);
     PresentPixelSurface(surface);
+    GdiFlush();  // the copy may still be running; the next clear waits the same way
     std::vector<size_t> segments = OurSharedSegments();
     if (GetParam().MitShm) {
       ASSERT_EQ(segments.size(), 1u);

@@ -1,5 +1,7 @@
-// The block transfer from a section to its window: one put of the image, then a sync, because
-// the caller writes the section again right after (the server reads shared memory late).
+// The block transfer from a section to its window: one put of the image. A plain put is copied
+// into the request at once and synced to catch its errors; a shared-memory put is read by the
+// server later, so its wait (for the completion event) comes only when the memory is written
+// again, in GdiFlush, or before the next put: the frame's pause overlaps the server's copy.
 #include <algorithm>
 #include <cstring>
 
@@ -40,7 +42,46 @@ void CopyBottomUpRows(HGDIOBJ__* section, const BlitRect& rect) {
   }
 }
 
+// The section whose shared-memory put may still be running; one program thread blits.
+HGDIOBJ__* PendingSection = nullptr;
+
+Bool IsCompletion(Display* display, XEvent* event, XPointer) {
+  return event->type == XShmGetEventBase(display) + ShmCompletion ? True : False;
+}
+
+void ReportBlitError(bool* reported, int error) {
+  if (error == Success || *reported) return;
+  ReportGdiProblem("BitBlt", "the X server refused the copy (X error %d)", error);
+  *reported = true;
+}
+
+// Waits for the section's last shared-memory put: its completion event when it has come in
+// already, else a sync, after which the event is queued (or the put failed with an error,
+// reported here, a frame late). Returns the put's X error or Success.
+int WaitForTransfer(HGDIOBJ__* section) {
+  if (section == nullptr || !section->TransferPending) return Success;
+  section->TransferPending = false;
+  PendingSection = nullptr;
+  GdiConnection* connection = section->Connection;
+  XEvent event;
+  if (XCheckIfEvent(connection->XDisplay, &event, IsCompletion, nullptr) == False) {
+    SyncGdiConnection(connection);
+    XCheckIfEvent(connection->XDisplay, &event, IsCompletion, nullptr);
+  }
+  ReportBlitError(&section->ReportedTransferError, connection->LastErrorCode);
+  return connection->LastErrorCode;
+}
+
 }  // namespace
+
+BOOL GdiFlush() {
+  return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE;
+}
+
+void ForgetTransfer(HGDIOBJ__* section) {
+  if (PendingSection == section) PendingSection = nullptr;
+  section->TransferPending = false;
+}
 
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
             int sourceY, DWORD operation) {
@@ -54,21 +95,21 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   }
   BlitRect rect{x, y, width, height, sourceX, sourceY};
   if (!ClipToSection(section, &rect)) return TRUE;
+  WaitForTransfer(PendingSection);
   if (section->BottomUpBits != nullptr) CopyBottomUpRows(section, rect);
   GdiConnection* connection = target->Connection;
   ClearGdiError(connection);
   if (section->UsesShm) {
     XShmPutImage(connection->XDisplay, target->Target, target->Gc, section->Image, rect.SourceX,
-                 rect.SourceY, rect.X, rect.Y, rect.Width, rect.Height, False);
-  } else {
-    XPutImage(connection->XDisplay, target->Target, target->Gc, section->Image, rect.SourceX,
-              rect.SourceY, rect.X, rect.Y, rect.Width, rect.Height);
+                 rect.SourceY, rect.X, rect.Y, rect.Width, rect.Height, True);
+    XFlush(connection->XDisplay);
+    section->TransferPending = true;
+    PendingSection = section;
+    return TRUE;
   }
+  XPutImage(connection->XDisplay, target->Target, target->Gc, section->Image, rect.SourceX,
+            rect.SourceY, rect.X, rect.Y, rect.Width, rect.Height);
   int error = SyncGdiConnection(connection);
-  if (error == Success) return TRUE;
-  if (!target->ReportedBlitError) {
-    ReportGdiProblem("BitBlt", "the X server refused the copy (X error %d)", error);
-    target->ReportedBlitError = true;
-  }
-  return FALSE;
+  ReportBlitError(&target->ReportedBlitError, error);
+  return error == Success ? TRUE : FALSE;
 }

@@ -38,6 +38,8 @@ struct HGDIOBJ__ {  // NOLINT(bugprone-reserved-identifier): likewise
   XImage* Image = nullptr;          // top-down rows; its data is the shared segment or malloc'd
   XShmSegmentInfo Shm{};
   bool UsesShm = false;
+  bool TransferPending = false;      // a shared-memory put whose completion is not yet seen
+  bool ReportedTransferError = false;  // a failing shared-memory put is reported once
   uint32_t* BottomUpBits = nullptr;  // bottom-up sections: the caller's rows, flipped at the blit
   int Width = 0;
   int Height = 0;
@@ -69,3 +71,5 @@ int SyncGdiConnection(GdiConnection* connection);
 bool MakeSectionImage(HGDIOBJ__* section);
 // Detaches and frees the section's image; the server has let go of the memory on return.
 void DestroySectionImage(HGDIOBJ__* section);
+// A section going away: GdiFlush no longer waits for it (the detach's sync covers the put).
+void ForgetTransfer(HGDIOBJ__* section);

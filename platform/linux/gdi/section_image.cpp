@@ -110,6 +110,7 @@ bool MakeSectionImage(HGDIOBJ__* section) {
 }
 
 void DestroySectionImage(HGDIOBJ__* section) {
+  ForgetTransfer(section);
   if (section->UsesShm) {
     // The server must have let go of the segment before it leaves our address space.
     XShmDetach(section->Connection->XDisplay, &section->Shm);
