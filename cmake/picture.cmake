@@ -55,7 +55,9 @@ set(_vendrasil_picture_script "${CMAKE_CURRENT_LIST_FILE}")
 # file, or the choice of file, changes.
 function(vendrasil_add_picture_pieces target jpeg)
   get_filename_component(jpeg "${jpeg}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT EXISTS "${jpeg}" OR IS_DIRECTORY "${jpeg}")
+  # A picture made at build time (the output of a custom command) exists only later.
+  get_source_file_property(generated "${jpeg}" GENERATED)
+  if(NOT generated AND (NOT EXISTS "${jpeg}" OR IS_DIRECTORY "${jpeg}"))
     message(FATAL_ERROR "vendrasil_add_picture_pieces(${target}): picture file not found: ${jpeg}")
   endif()
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}")

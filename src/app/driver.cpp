@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/screen_size.h"
@@ -11,6 +12,7 @@
 #include "picture/picture_file.h"
 #include "picture/picture_text.h"
 #include "picture/working_picture.h"
+#include "platform_failure.h"
 #include "present/pixel_surface.h"
 #include "scene/particle_field.h"
 #include "scene/particle_seeding.h"
@@ -46,26 +48,32 @@ struct Program {
   FrameRate Rate{};
 };
 
-int Fail(const std::string& reason) {
-  std::fprintf(stderr, "vendrasil: %s\n", reason.c_str());
-  return 1;
-}
+// Why start-up stopped, for the one line "vendrasil: <what failed>: <why>"; empty while it goes
+// on. The why is what the platform recorded, when it did.
+struct Failure {
+  std::string What;
+  std::string Why;
+  bool Happened() const { return !What.empty(); }
+};
 
-std::string WorkingPictureProblem(const Program& program) {
+Failure Failed(std::string what, std::string why) { return {std::move(what), std::move(why)}; }
+
+Failure WorkingPictureProblem(const Program& program) {
   if (program.WorkingPicture == nullptr || program.ParticleCount == 0 ||
       program.PictureWidth < 1.0f || program.PictureHeight < 1.0f) {
-    return "it is too small: its half-size copy has no pixel";
+    return Failed(program.PictureName + ": it is too small", "its half-size copy has no pixel");
   }
   if (program.ParticleCount > kMostParticles) {
-    return "it is too large: its half-size copy has " + std::to_string(program.ParticleCount) +
-           " pixels, at most 16777216 are supported";
+    return Failed(program.PictureName + ": it is too large",
+                  "its half-size copy has " + std::to_string(program.ParticleCount) +
+                      " pixels, at most " + std::to_string(kMostParticles) + " are supported");
   }
-  return "";
+  return {};
 }
 
 // Start-up steps 2 and 3: the picture file's bytes, spelled by the embedded text or read from
 // the file named in its place, go through the same memory block, stream and decoder.
-std::string DecodePicture(Program& program, const std::string& picturePath) {
+Failure DecodePicture(Program& program, const std::string& picturePath) {
   GpStatus status = Ok;
   if (picturePath.empty()) {
     program.PictureText = BuildPictureText();
@@ -73,49 +81,57 @@ std::string DecodePicture(Program& program, const std::string& picturePath) {
   } else {
     std::vector<BYTE> pictureFile;
     if (std::string problem = ReadPictureFile(picturePath, &pictureFile); !problem.empty()) {
-      return problem;
+      return Failed(program.PictureName, problem);
     }
     program.DecodedPicture = DecodePictureBytes(pictureFile.data(), pictureFile.size(), &status);
   }
-  if (program.DecodedPicture != nullptr) return "";
-  if (status == OutOfMemory || status == ValueOverflow) return "it is too large to hold";
-  return "it does not decode as a JPEG picture";
+  if (program.DecodedPicture != nullptr) return {};
+  // The imaging service refuses a picture it would not hold before it allocates anything.
+  if (status == OutOfMemory || status == ValueOverflow) {
+    return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
+  }
+  return Failed(program.PictureName + ": it does not decode as a JPEG picture",
+                LastPlatformFailure());
 }
 
 // Start-up steps 1 to 6: everything the window's size depends on. Nothing is shown yet.
-std::string PreparePicture(Program& program, const std::string& picturePath) {
-  if (!StartImaging(&program.ImagingToken)) return "the imaging service did not start";
-  if (!picturePath.empty()) program.PictureName = PrintablePath(picturePath);
-  if (std::string problem = DecodePicture(program, picturePath); !problem.empty()) {
-    return program.PictureName + ": " + problem;
+Failure PreparePicture(Program& program, const std::string& picturePath) {
+  if (!StartImaging(&program.ImagingToken)) {
+    return Failed("the imaging service did not start", LastPlatformFailure());
   }
+  if (!picturePath.empty()) program.PictureName = PrintablePath(picturePath);
+  if (Failure failure = DecodePicture(program, picturePath); failure.Happened()) return failure;
   program.WorkingPicture = MakeWorkingPicture(program.DecodedPicture, &program.PictureWidth,
                                               &program.PictureHeight, &program.ParticleCount);
-  if (std::string problem = WorkingPictureProblem(program); !problem.empty()) {
-    return program.PictureName + ": " + problem;
-  }
+  if (Failure failure = WorkingPictureProblem(program); failure.Happened()) return failure;
   program.Field = MakeParticleField(program.ParticleCount);
   program.ScreenWidth = ComputeScreenWidth(program.PictureWidth);
   program.ScreenHeight = ComputeScreenHeight(program.PictureHeight);
-  return "";
+  return {};
 }
 
-// Start-up steps 7 to 12: the window, its caption and surface, the particles, the clock.
-std::string PrepareWindow(Program& program) {
+// Start-up steps 7 to 12: the window, its caption and surface, the particles, the clock. A
+// display the surface cannot draw into is refused by OpenGraphicsWindow, before any window is
+// shown.
+Failure PrepareWindow(Program& program) {
   SelectDriver("GDI");
   OpenGraphicsWindow(static_cast<int32_t>(program.ScreenWidth),
                      static_cast<int32_t>(program.ScreenHeight), 24, 1, 0, 0);
-  if (std::string failure = GraphicsWindowFailure(); !failure.empty()) return failure;
+  if (std::string why = GraphicsWindowFailure(); !why.empty()) {
+    return Failed("cannot open the window", why);
+  }
   program.BaseCaption = ComposeBaseCaption(program.ParticleCount);
   program.Window = GetNativeWindowHandle();
   program.Surface = CreatePixelSurface(program.Window, program.ScreenWidth, program.ScreenHeight);
-  if (program.Surface.Bits == nullptr) return "cannot create the pixel surface on the window";
+  if (program.Surface.Bits == nullptr) {
+    return Failed("cannot create the pixel surface on the window", LastPlatformFailure());
+  }
   program.BaseRadius = ComputeBaseRadius(program.PictureWidth, program.PictureHeight);
   program.RepelRadius = program.BaseRadius;
   SeedParticles(program.Field, program.WorkingPicture, program.PictureWidth,
                 program.PictureHeight, program.ScreenWidth, program.ScreenHeight);
   StartFrameRate(&program.Rate);
-  return "";
+  return {};
 }
 
 // Frames until the close request (taken right after the caption step) or Esc (after the pause).
@@ -148,19 +164,23 @@ void ReleaseProgram(Program& program) {
   StopImaging(program.ImagingToken);
 }
 
+// The one way out of a failed start-up: one line, what was made released, the window closed.
+[[noreturn]] void EndStartUp(Program& program, const Failure& failure) {
+  std::string line = "vendrasil: " + failure.What;
+  if (!failure.Why.empty()) line += ": " + failure.Why;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  ReleaseProgram(program);
+  EndProgram(1);
+}
+
 }  // namespace
 
-int RunProgram(const std::string& picturePath) {
+void RunProgram(const std::string& picturePath) {
   Program program;
-  if (std::string problem = PreparePicture(program, picturePath); !problem.empty()) {
-    ReleaseProgram(program);
-    return Fail(problem);
+  if (Failure failure = PreparePicture(program, picturePath); failure.Happened()) {
+    EndStartUp(program, failure);
   }
-  if (std::string problem = PrepareWindow(program); !problem.empty()) {
-    ReleaseProgram(program);
-    Fail(problem);
-    EndProgram(1);
-  }
+  if (Failure failure = PrepareWindow(program); failure.Happened()) EndStartUp(program, failure);
   RunFrames(program);
   ReleaseProgram(program);
   EndProgram(0);

@@ -4,6 +4,6 @@
 #include <string>
 
 // Runs the program on the picture file at `picturePath`, or on the embedded picture when it is
-// empty, to its end. Returns only when start-up fails, with a non-zero status after
-// one line on stderr; the normal ways out end the process through the window runtime.
-int RunProgram(const std::string& picturePath);
+// empty, and ends the process through EndProgram: with status 0 after Esc or the close request,
+// with status 1 after one line on stderr when start-up fails.
+[[noreturn]] void RunProgram(const std::string& picturePath);

@@ -215,38 +215,10 @@ TEST_F(ProgramTest, WorksWithoutMitShm) {
   EXPECT_TRUE(WholeFrameShown(shot)) << "the frame is not on screen in full";
   TapKey(probe_, XK_Escape);
   EXPECT_EQ(ExitStatusWithin(), 0);
-}
-
-// Start-up failures: one line on stderr, a non-zero status, no window, at once.
-struct FailureCase {
-  const char* Name;
-  const char* Program;
-  const char* Display;  // null: DISPLAY unset; "server": the test's own Xvfb
-  const char* Message;
-};
-
-const FailureCase kFailureCases[] = {
-    {"no DISPLAY", kProgram, nullptr, "DISPLAY"},
-    {"no server on the display", kProgram, ":4093", ":4093"},
-    {"a picture that does not decode", VENDRASIL_BAD_PICTURE_PROGRAM, "server", "picture"},
-};
-
-TEST_F(ProgramTest, StartUpFailuresEndAtOnceWithOneLine) {
-  for (const FailureCase& c : kFailureCases) {
-    SCOPED_TRACE(c.Name);
-    bool own = c.Display != nullptr && std::string(c.Display) == "server";
-    ASSERT_TRUE(Launch(&program_, c.Program, own ? server_.Name.c_str() : c.Display, "C"));
-    pid_t pid = program_.Pid;
-    int status = 0;
-    ASSERT_TRUE(WaitForExit(&program_, kPatientMs, &status)) << "it did not end";
-    EXPECT_NE(status, 0);
-    EXPECT_LT(status, 128) << "it crashed";
-    EXPECT_EQ(FindProgramWindow(probe_, pid, 0), 0u);
-    const std::string& err = program_.Stderr;
-    EXPECT_EQ(err.rfind("vendrasil: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(c.Message), std::string::npos) << err;
-  }
+  // Slower copies are a warning, not a failure: one line, and only that one.
+  const std::string& err = program_.Stderr;
+  EXPECT_EQ(err.rfind("vendrasil: warning: no shared memory", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform_failure.h"
 #include "platform_gdi.h"
 #include "tests/support/test_window.h"
 #include "tests/support/xvfb_server.h"
@@ -51,7 +52,8 @@ class GdiTest : public testing::Test {
   HDC windowDC_ = nullptr;
 };
 
-// Each refusal is a null result with one line on stderr, and the process carries on.
+// Each refusal is a null result and a recorded reason; nothing is printed, and the process
+// carries on.
 TEST_F(GdiTest, GetDCRefusesWhatItCannotDrawInto) {
   HWND__ noServer{":65001", window_.Id};
   HWND__ noWindow{window_.Handle.DisplayName, 0x7FFF0001};
@@ -68,10 +70,9 @@ TEST_F(GdiTest, GetDCRefusesWhatItCannotDrawInto) {
     SCOPED_TRACE(row.Name);
     testing::internal::CaptureStderr();
     HDC context = GetDC(row.Window);
-    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(context, nullptr);
-    EXPECT_NE(said.find("GetDC: "), std::string::npos) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_EQ(LastPlatformFailure().rfind("GetDC: ", 0), 0u) << LastPlatformFailure();
   }
 }
 
@@ -85,11 +86,9 @@ TEST_F(GdiTest, GetDCRefusesADepth32Window) {
   TestWindow argb;
   std::string error;
   ASSERT_TRUE(OpenTestWindow(&argb, server_.Name, 8, 8, &error, &visual)) << error;
-  testing::internal::CaptureStderr();
   HDC context = GetDC(&argb.Handle);
-  std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(context, nullptr);
-  EXPECT_NE(said.find("depth 32"), std::string::npos) << said;
+  EXPECT_NE(LastPlatformFailure().find("depth 32"), std::string::npos) << LastPlatformFailure();
   CloseTestWindow(&argb);
 }
 
@@ -119,10 +118,10 @@ TEST_F(GdiTest, CreateDIBSectionRefusesWhatItDoesNotSupport) {
     void* bits = &header;  // must come back null
     testing::internal::CaptureStderr();
     HBITMAP section = CreateDIBSection(windowDC_, AsInfo(header), usage, &bits, nullptr, 0);
-    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(section, nullptr);
     EXPECT_EQ(bits, nullptr);
-    EXPECT_NE(said.find("CreateDIBSection: "), std::string::npos) << said;
+    EXPECT_EQ(LastPlatformFailure().rfind("CreateDIBSection: ", 0), 0u) << LastPlatformFailure();
   }
 }
 
@@ -257,9 +256,8 @@ TEST_F(GdiBlitTest, KeepsTheOwnershipRules) {
   EXPECT_EQ(SelectObject(second, section_), nullptr);
   EXPECT_EQ(DeleteDC(second), TRUE);
 
-  testing::internal::CaptureStderr();
   EXPECT_EQ(DeleteObject(section_), FALSE);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("still selected"), std::string::npos);
+  EXPECT_NE(LastPlatformFailure().find("still selected"), std::string::npos);
 
   HWND__ otherWindow{window_.Handle.DisplayName, window_.Id + 1};
   EXPECT_EQ(ReleaseDC(&otherWindow, windowDC_), 0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform_failure.h"
 #include "tests/support/test_window.h"
 #include "tests/support/xvfb_server.h"
 
@@ -226,8 +227,8 @@ TEST_P(PixelSurfaceTest, ReleaseLeavesNoSegmentAndNoConnection) {
   }
 }
 
-// A surface that cannot be made has no pixels and says why in one line; releasing it anyway
-// gives back whatever was taken.
+// A surface that cannot be made has no pixels and prints nothing; the failing call records why.
+// Releasing it anyway gives back whatever was taken.
 TEST_P(PixelSurfaceTest, FailedSurfaceHasNoBitsAndReleasesCleanly) {
   std::string error;
   ASSERT_TRUE(OpenTestWindow(&window_, server_.Name, 16, 16, &error)) << error;
@@ -237,26 +238,27 @@ TEST_P(PixelSurfaceTest, FailedSurfaceHasNoBitsAndReleasesCleanly) {
     HWND Window;
     uint32_t Width;
     uint32_t Height;
+    const char* FailedCall;
   };
   const Case cases[] = {
-      {"a window the server does not know", &missingWindow, 924, 660},
-      {"zero width", &window_.Handle, 0, 660},
-      {"zero height", &window_.Handle, 924, 0},
+      {"a window the server does not know", &missingWindow, 924, 660, "GetDC: "},
+      {"zero width", &window_.Handle, 0, 660, "CreateDIBSection: "},
+      {"zero height", &window_.Handle, 924, 0, "CreateDIBSection: "},
   };
   size_t filesBefore = OpenFileCount();
   for (const Case& row : cases) {
     SCOPED_TRACE(row.Name);
     testing::internal::CaptureStderr();
     PixelSurface surface = CreatePixelSurface(row.Window, row.Width, row.Height);
-    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(surface.Bits, nullptr);
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_EQ(LastPlatformFailure().rfind(row.FailedCall, 0), 0u) << LastPlatformFailure();
     ReleasePixelSurface(surface, row.Window);
     EXPECT_EQ(OpenFileCount(), filesBefore) << "an X connection is left open";
   }
 }
 
-// Only the fallback says anything, and then one warning line.
+// Only the fallback says anything, and then the platform's one warning line: the surface works.
 TEST_P(PixelSurfaceTest, FallbackWarnsOnceOnStderr) {
   std::string error;
   ASSERT_TRUE(OpenTestWindow(&window_, server_.Name, 31, 9, &error)) << error;
@@ -267,7 +269,7 @@ TEST_P(PixelSurfaceTest, FallbackWarnsOnceOnStderr) {
   if (GetParam().MitShm) {
     EXPECT_EQ(said, "");
   } else {
-    EXPECT_NE(said.find("warning"), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("vendrasil: warning: ", 0), 0u) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   }
   ReleasePixelSurface(surface, &window_.Handle);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi_records.h"
+#include "x11_errors.h"
 
 namespace {
 
@@ -49,27 +50,29 @@ Bool IsCompletion(Display* display, XEvent* event, XPointer) {
   return event->type == XShmGetEventBase(display) + ShmCompletion ? True : False;
 }
 
-void ReportBlitError(bool* reported, int error) {
-  if (error == Success || *reported) return;
-  ReportGdiProblem("BitBlt", "the X server refused the copy (X error %d)", error);
-  *reported = true;
+// A put's X error is recorded for LastPlatformFailure; the caller gets FALSE.
+int RecordBlitError(Display* display, int error) {
+  if (error != Success) {
+    RecordGdiFailure("BitBlt", "the X server refused the copy: %s",
+                     XErrorText(display, error).c_str());
+  }
+  return error;
 }
 
-// Waits for the section's last shared-memory put: its completion event when it has come in
-// already, else a sync, after which the event is queued (or the put failed with an error,
-// reported here, a frame late). Returns the put's X error or Success.
+// Waits for the section's last shared-memory put, whose error trap is still open: its
+// completion event when it has come in already (the server has then answered the put, and the
+// trap ends without a round trip), else a sync, after which the event is queued (or the put
+// failed with an error, recorded here, a frame late). Returns the put's X error or Success.
 int WaitForTransfer(HGDIOBJ__* section) {
   if (section == nullptr || !section->TransferPending) return Success;
   section->TransferPending = false;
   PendingSection = nullptr;
-  GdiConnection* connection = section->Connection;
+  Display* display = section->Connection->XDisplay;
   XEvent event;
-  if (XCheckIfEvent(connection->XDisplay, &event, IsCompletion, nullptr) == False) {
-    SyncGdiConnection(connection);
-    XCheckIfEvent(connection->XDisplay, &event, IsCompletion, nullptr);
-  }
-  ReportBlitError(&section->ReportedTransferError, connection->LastErrorCode);
-  return connection->LastErrorCode;
+  bool completed = XCheckIfEvent(display, &event, IsCompletion, nullptr) == True;
+  int error = EndXErrorTrap(display);
+  if (!completed) XCheckIfEvent(display, &event, IsCompletion, nullptr);
+  return RecordBlitError(display, error);
 }
 
 }  // namespace
@@ -80,6 +83,7 @@ BOOL GdiFlush() {
 
 void ForgetTransfer(HGDIOBJ__* section) {
   if (PendingSection == section) PendingSection = nullptr;
+  if (section->TransferPending) EndXErrorTrap(section->Connection->XDisplay);
   section->TransferPending = false;
 }
 
@@ -97,19 +101,18 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   if (!ClipToSection(section, &rect)) return TRUE;
   WaitForTransfer(PendingSection);
   if (section->BottomUpBits != nullptr) CopyBottomUpRows(section, rect);
-  GdiConnection* connection = target->Connection;
-  ClearGdiError(connection);
+  Display* display = target->Connection->XDisplay;
+  BeginXErrorTrap(display);
   if (section->UsesShm) {
-    XShmPutImage(connection->XDisplay, target->Target, target->Gc, section->Image, rect.SourceX,
+    // The trap stays open until the put is waited for.
+    XShmPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX,
                  rect.SourceY, rect.X, rect.Y, rect.Width, rect.Height, True);
-    XFlush(connection->XDisplay);
+    XFlush(display);
     section->TransferPending = true;
     PendingSection = section;
     return TRUE;
   }
-  XPutImage(connection->XDisplay, target->Target, target->Gc, section->Image, rect.SourceX,
-            rect.SourceY, rect.X, rect.Y, rect.Width, rect.Height);
-  int error = SyncGdiConnection(connection);
-  ReportBlitError(&target->ReportedBlitError, error);
-  return error == Success ? TRUE : FALSE;
+  XPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX, rect.SourceY,
+            rect.X, rect.Y, rect.Width, rect.Height);
+  return RecordBlitError(display, EndXErrorTrap(display)) == Success ? TRUE : FALSE;
 }

@@ -12,20 +12,20 @@ constexpr LONG MaxSectionSide = 32767;
 bool CheckSectionRequest(const BITMAPINFO* info, UINT usage, HANDLE section, DWORD offset) {
   const char* call = "CreateDIBSection";
   if (info == nullptr) {
-    ReportGdiProblem(call, "no bitmap header given");
+    RecordGdiFailure(call, "no bitmap header given");
     return false;
   }
   const BITMAPINFOHEADER& header = info->bmiHeader;
   if (header.biSize < sizeof(BITMAPINFOHEADER)) {
-    ReportGdiProblem(call, "header size %u is smaller than a BITMAPINFOHEADER", header.biSize);
+    RecordGdiFailure(call, "header size %u is smaller than a BITMAPINFOHEADER", header.biSize);
     return false;
   }
   if (usage != DIB_RGB_COLORS || section != nullptr || offset != 0) {
-    ReportGdiProblem(call, "only DIB_RGB_COLORS in private memory is supported");
+    RecordGdiFailure(call, "only DIB_RGB_COLORS in private memory is supported");
     return false;
   }
   if (header.biPlanes != 1 || header.biBitCount != 32 || header.biCompression != BI_RGB) {
-    ReportGdiProblem(call,
+    RecordGdiFailure(call,
                      "%u plane(s), %u bits per pixel, compression %u: only 1 plane, 32 bits per "
                      "pixel, BI_RGB is supported",
                      header.biPlanes, header.biBitCount, header.biCompression);
@@ -33,7 +33,7 @@ bool CheckSectionRequest(const BITMAPINFO* info, UINT usage, HANDLE section, DWO
   }
   if (header.biWidth <= 0 || header.biWidth > MaxSectionSide || header.biHeight == 0 ||
       header.biHeight < -MaxSectionSide || header.biHeight > MaxSectionSide) {
-    ReportGdiProblem(call, "size %d x %d is outside 1 to %d each way", header.biWidth,
+    RecordGdiFailure(call, "size %d x %d is outside 1 to %d each way", header.biWidth,
                      header.biHeight, MaxSectionSide);
     return false;
   }
@@ -46,7 +46,7 @@ HBITMAP CreateDIBSection(HDC context, const BITMAPINFO* info, UINT usage, void**
                          HANDLE section, DWORD offset) {
   if (bits != nullptr) *bits = nullptr;
   if (context == nullptr) {
-    ReportGdiProblem("CreateDIBSection", "no device context given");
+    RecordGdiFailure("CreateDIBSection", "no device context given");
     return nullptr;
   }
   if (!CheckSectionRequest(info, usage, section, offset)) return nullptr;
@@ -61,7 +61,7 @@ HBITMAP CreateDIBSection(HDC context, const BITMAPINFO* info, UINT usage, void**
     made->BottomUpBits = static_cast<uint32_t*>(
         std::calloc(static_cast<size_t>(made->Width) * made->Height, sizeof(uint32_t)));
     if (made->BottomUpBits == nullptr) {
-      ReportGdiProblem("CreateDIBSection", "out of memory for %d x %d pixels", made->Width,
+      RecordGdiFailure("CreateDIBSection", "out of memory for %d x %d pixels", made->Width,
                        made->Height);
       delete made;
       return nullptr;
@@ -84,7 +84,7 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (object == nullptr) return FALSE;
   if (object->Kind == ObjectKind::DefaultBitmap) return TRUE;  // stock objects stay
   if (object->SelectedInto != nullptr) {
-    ReportGdiProblem("DeleteObject", "the section is still selected into a memory DC");
+    RecordGdiFailure("DeleteObject", "the section is still selected into a memory DC");
     return FALSE;
   }
   DestroySectionImage(object);

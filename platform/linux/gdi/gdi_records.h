@@ -16,7 +16,6 @@ struct GdiConnection {
   bool ServerIsLsbFirst = true;    // the section's bytes are B, G, R, top byte in either case
   bool MitShmUsable = false;       // the server offers MIT-SHM and runs on this machine
   int Users = 0;                   // window DC, memory DCs and sections that hold it
-  int LastErrorCode = Success;     // the first X error on this connection since it was cleared
 };
 
 enum class DcKind { Window, Memory };
@@ -26,7 +25,6 @@ struct HDC__ {  // NOLINT(bugprone-reserved-identifier): the handle's own record
   GdiConnection* Connection = nullptr;
   Window Target = 0;                // window DC: the window drawn into
   GC Gc = nullptr;                  // window DC: graphics_exposures off
-  bool ReportedBlitError = false;   // window DC: a failing blit is reported once, not per frame
   HGDIOBJ__* Selected = nullptr;    // memory DC: the section (or default bitmap) selected
 };
 
@@ -38,8 +36,8 @@ struct HGDIOBJ__ {  // NOLINT(bugprone-reserved-identifier): likewise
   XImage* Image = nullptr;          // top-down rows; its data is the shared segment or malloc'd
   XShmSegmentInfo Shm{};
   bool UsesShm = false;
-  bool TransferPending = false;      // a shared-memory put whose completion is not yet seen
-  bool ReportedTransferError = false;  // a failing shared-memory put is reported once
+  bool TransferPending = false;      // a shared-memory put whose completion is not yet seen,
+                                     // its X error trap still open
   uint32_t* BottomUpBits = nullptr;  // bottom-up sections: the caller's rows, flipped at the blit
   int Width = 0;
   int Height = 0;
@@ -49,25 +47,20 @@ struct HGDIOBJ__ {  // NOLINT(bugprone-reserved-identifier): likewise
 // What every memory DC holds before a section is selected into it; never deleted.
 extern HGDIOBJ__ DefaultBitmap;
 
-// Prints "<program>: <call>: <what>" as one line on stderr.
-void ReportGdiProblem(const char* call, const char* format, ...)
+// Records why `call` failed, for LastPlatformFailure; prints nothing.
+void RecordGdiFailure(const char* call, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-// A new connection to the display for drawing into `window`, with one user, or null (reported
+// A new connection to the display for drawing into `window`, with one user, or null (recorded
 // under `call`) when the display cannot be reached or the window's pixel format is not ours.
 GdiConnection* OpenGdiConnection(const char* call, const char* displayName, Window window);
 // One more holder of the connection.
 void RetainGdiConnection(GdiConnection* connection);
 // One holder fewer; the last one closes the display.
 void ReleaseGdiConnection(GdiConnection* connection);
-// Clears the connection's recorded error, so the next check sees only what follows.
-void ClearGdiError(GdiConnection* connection);
-// Waits until the server has handled every request so far; the first error among them, or
-// Success.
-int SyncGdiConnection(GdiConnection* connection);
 
 // Gives the section its image: a shared-memory one when the server allows, else a plain one
-// (with one warning line). False (reported) when neither can be had.
+// (with the platform's one warning). False (recorded) when neither can be had.
 bool MakeSectionImage(HGDIOBJ__* section);
 // Detaches and frees the section's image; the server has let go of the memory on return.
 void DestroySectionImage(HGDIOBJ__* section);

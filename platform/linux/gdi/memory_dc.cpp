@@ -3,7 +3,7 @@
 
 HDC CreateCompatibleDC(HDC context) {
   if (context == nullptr) {
-    ReportGdiProblem("CreateCompatibleDC", "needs a window DC (there is no screen DC here)");
+    RecordGdiFailure("CreateCompatibleDC", "needs a window DC (there is no screen DC here)");
     return nullptr;
   }
   RetainGdiConnection(context->Connection);

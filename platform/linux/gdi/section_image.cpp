@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "failure_record.h"
 #include "gdi_records.h"
+#include "x11_errors.h"
 
 namespace {
 
@@ -57,9 +60,9 @@ bool MakeShmImage(HGDIOBJ__* section, const char** why) {
   section->Shm.shmaddr = section->Image->data = static_cast<char*>(address);
   section->Shm.readOnly = False;
   // A remote or restricted server refuses the attach with an X error, which the sync brings in.
-  ClearGdiError(connection);
+  BeginXErrorTrap(connection->XDisplay);
   XShmAttach(connection->XDisplay, &section->Shm);
-  bool attached = SyncGdiConnection(connection) == Success;
+  bool attached = EndXErrorTrap(connection->XDisplay) == Success;
   // Marked for removal now, so the segment goes away with the last detach even after a crash.
   shmctl(section->Shm.shmid, IPC_RMID, nullptr);
   if (!attached) {
@@ -102,9 +105,11 @@ bool MakeSectionImage(HGDIOBJ__* section) {
     DestroySectionImage(section);
     why = "the shared image pads its rows";
   }
-  ReportGdiProblem("CreateDIBSection", "warning: %s; copying pixels with XPutImage instead", why);
+  // Slower, but the picture is the same: a warning, not a failure.
+  WarnOnce(std::string("no shared memory with the X server (") + why +
+           "); the window's pixels are copied through the connection instead");
   if (MakePlainImage(section)) return true;
-  ReportGdiProblem("CreateDIBSection", "cannot make a %d x %d image", section->Width,
+  RecordGdiFailure("CreateDIBSection", "cannot make a %d x %d image", section->Width,
                    section->Height);
   return false;
 }
@@ -114,7 +119,7 @@ void DestroySectionImage(HGDIOBJ__* section) {
   if (section->UsesShm) {
     // The server must have let go of the segment before it leaves our address space.
     XShmDetach(section->Connection->XDisplay, &section->Shm);
-    SyncGdiConnection(section->Connection);
+    XSync(section->Connection->XDisplay, False);
     shmdt(section->Shm.shmaddr);
     FreeShmImage(section);
     section->UsesShm = false;

@@ -4,7 +4,7 @@
 
 HDC GetDC(HWND window) {
   if (window == nullptr) {
-    ReportGdiProblem("GetDC", "no window given (there is no screen DC here)");
+    RecordGdiFailure("GetDC", "no window given (there is no screen DC here)");
     return nullptr;
   }
   GdiConnection* connection =

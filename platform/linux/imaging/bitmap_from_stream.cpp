@@ -1,8 +1,10 @@
 // Decoding a picture file read from a stream. The whole file is read and decoded at once, so
 // the bitmap keeps nothing of the stream.
 #include <new>
+#include <string>
 #include <vector>
 
+#include "failure_record.h"
 #include "jpeg_decoding.h"
 
 namespace {
@@ -29,26 +31,46 @@ GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
   }
 }
 
+// Why the picture file gave no bitmap, for the one line the driver prints.
+GpStatus Refuse(GpStatus status) {
+  std::string why = "the picture file could not be decoded";
+  switch (status) {
+    case UnknownImageFormat: why = "the picture file is not a JPEG file"; break;
+    case OutOfMemory:
+      why = "it needs more memory than a picture may have (at most " +
+            std::to_string(kMostBitmapPixels) + " pixels)";
+      break;
+    case ValueOverflow:
+      why = "a side is longer than " + std::to_string(kMostBitmapSide) + " pixels";
+      break;
+    case GenericError: why = "the JPEG data is damaged, cut short or of a kind not supported"; break;
+    case GdiplusNotInitialized: why = "the imaging service is not running"; break;
+    default: break;
+  }
+  RecordPlatformFailure("GdipCreateBitmapFromStream", why);
+  return status;
+}
+
 }  // namespace
 
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
   if (bitmap == nullptr) return InvalidParameter;
   *bitmap = nullptr;
-  if (stream == nullptr) return InvalidParameter;
+  if (stream == nullptr) return Refuse(InvalidParameter);
   {
     auto lock = LockImagingService();
-    if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+    if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
   }
   // Reading and decoding touch no service state, so they run outside the lock.
   std::vector<uint8_t> bytes;
   const GpStatus read = ReadRest(stream, &bytes);
-  if (read != Ok) return read;
-  if (!LooksLikeJpeg(bytes.data(), bytes.size())) return UnknownImageFormat;
+  if (read != Ok) return Refuse(read);
+  if (!LooksLikeJpeg(bytes.data(), bytes.size())) return Refuse(UnknownImageFormat);
   std::unique_ptr<ArgbBitmap> decoded;
   const GpStatus status = DecodeJpeg(bytes.data(), bytes.size(), &decoded);
-  if (status != Ok) return status;
+  if (status != Ok) return Refuse(status);
   auto lock = LockImagingService();
-  if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+  if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
   *bitmap = AdoptBitmap(std::move(decoded));
-  return *bitmap != nullptr ? Ok : OutOfMemory;
+  return *bitmap != nullptr ? Ok : Refuse(OutOfMemory);
 }

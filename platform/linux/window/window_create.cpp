@@ -15,6 +15,8 @@
 #include "window_events.h"
 #include "window_icon.h"
 #include "window_placement.h"
+#include "x11_errors.h"
+#include "x11_pixel_format.h"
 
 namespace {
 
@@ -39,18 +41,50 @@ constexpr long MotifDecorMinimize = 1L << 5;
 // _NET_ACTIVE_WINDOW's source indication: a normal application asking for itself.
 constexpr long ActivationFromApplication = 1;
 
-// The default visual when it is 24-bit TrueColor, else such a visual with a colormap of its own,
-// else the default anyway: the drawing side reports a window format it cannot draw into.
-void ChooseVisual(WindowConnection* connection) {
+// A visual other than the default needs a colormap of its own.
+void UseVisual(WindowConnection* connection, Visual* visual, int depth, bool isDefault) {
+  connection->ClientVisual = visual;
+  connection->ClientDepth = depth;
+  if (isDefault) return;
+  connection->OwnColormap =
+      XCreateColormap(connection->XDisplay, connection->Root, visual, AllocNone);
+}
+
+// A 24-bit TrueColor visual whose words are the pixel surface's; null when there is none.
+Visual* FindSurfaceVisual(Display* display, int screen) {
+  XVisualInfo wanted{};
+  wanted.screen = screen;
+  wanted.depth = 24;
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* infos =
+      XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+  Visual* found = nullptr;
+  for (int i = 0; i < count && found == nullptr; ++i) {
+    if (PixelFormatProblem(display, infos[i].visual, 24).empty()) found = infos[i].visual;
+  }
+  if (infos != nullptr) XFree(infos);
+  return found;
+}
+
+// The default visual when the pixel surface can draw into it, else another visual it can draw
+// into. A display that has none (depth 8, 15, 16 or 30) is refused here, before any window is
+// made, rather than shown with nothing the program can draw.
+bool ChooseVisual(WindowConnection* connection, std::string* failure) {
   Display* display = connection->XDisplay;
-  connection->ClientVisual = DefaultVisual(display, connection->Screen);
-  connection->ClientDepth = DefaultDepth(display, connection->Screen);
-  if (connection->ClientVisual->c_class == TrueColor && connection->ClientDepth == 24) return;
-  XVisualInfo info{};
-  if (XMatchVisualInfo(display, connection->Screen, 24, TrueColor, &info) == 0) return;
-  connection->ClientVisual = info.visual;
-  connection->ClientDepth = 24;
-  connection->OwnColormap = XCreateColormap(display, connection->Root, info.visual, AllocNone);
+  Visual* visual = DefaultVisual(display, connection->Screen);
+  int depth = DefaultDepth(display, connection->Screen);
+  std::string problem = PixelFormatProblem(display, visual, depth);
+  if (problem.empty()) {
+    UseVisual(connection, visual, depth, true);
+    return true;
+  }
+  if (Visual* other = FindSurfaceVisual(display, connection->Screen); other != nullptr) {
+    UseVisual(connection, other, 24, false);
+    return true;
+  }
+  *failure = "the display has no visual for 24-bit colour: its default visual is " + problem;
+  return false;
 }
 
 WindowOrigin PlaceWindow(const WindowConnection& connection) {
@@ -71,12 +105,6 @@ WindowOrigin PlaceWindow(const WindowConnection& connection) {
   return CentreOn(monitor, connection.Width, connection.Height);
 }
 
-std::string ErrorText(Display* display, int code) {
-  char text[160] = {};
-  XGetErrorText(display, code, text, sizeof text);
-  return text;
-}
-
 bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
   Display* display = connection->XDisplay;
   WindowOrigin origin = PlaceWindow(*connection);
@@ -89,16 +117,16 @@ bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
                             ? connection->OwnColormap
                             : DefaultColormap(display, connection->Screen);
   attributes.event_mask = ClientEventMask;
-  BeginErrorTrap(display);
+  BeginXErrorTrap(display);
   connection->Client = XCreateWindow(
       display, connection->Root, origin.X, origin.Y, static_cast<unsigned>(connection->Width),
       static_cast<unsigned>(connection->Height), 0, connection->ClientDepth, InputOutput,
       connection->ClientVisual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
       &attributes);
-  int error = EndErrorTrap(display);
+  int error = EndXErrorTrap(display);
   if (error == Success) return true;
   *failure = "the X server refused a " + std::to_string(connection->Width) + " x " +
-             std::to_string(connection->Height) + " window: " + ErrorText(display, error);
+             std::to_string(connection->Height) + " window: " + XErrorText(display, error);
   connection->Client = None;
   return false;
 }
@@ -206,18 +234,18 @@ bool WindowManagerRunning(const WindowConnection& connection) {
   Atom check = connection.Atoms.NetSupportingWmCheck;
   Window managerWindow = ReadWindowProperty(display, connection.Root, check);
   if (managerWindow == None) return false;
-  BeginErrorTrap(display);
+  BeginXErrorTrap(display);
   Window named = ReadWindowProperty(display, managerWindow, check);
-  return EndErrorTrap(display) == Success && named == managerWindow;
+  return EndXErrorTrap(display) == Success && named == managerWindow;
 }
 
 // Without a window manager nobody else will give us the focus; with one we ask it to.
 void RequestFocus(const WindowConnection& connection) {
   Display* display = connection.XDisplay;
   if (!connection.HasWindowManager) {
-    BeginErrorTrap(display);  // BadMatch if the window is not viewable after all
+    BeginXErrorTrap(display);  // BadMatch if the window is not viewable after all
     XSetInputFocus(display, connection.Client, RevertToParent, CurrentTime);
-    EndErrorTrap(display);
+    EndXErrorTrap(display);
     return;
   }
   XEvent event{};
@@ -282,8 +310,7 @@ bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t h
   connection->Atoms = InternWindowAtoms(connection->XDisplay);
   connection->Width = width;
   connection->Height = height;
-  ChooseVisual(connection);
-  if (!CreateClientWindow(connection, failure)) {
+  if (!ChooseVisual(connection, failure) || !CreateClientWindow(connection, failure)) {
     DestroyGraphicsWindow(connection);
     return false;
   }

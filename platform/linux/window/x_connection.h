@@ -1,5 +1,5 @@
-// The runtime thread's X connection: opening it with our handlers in place, the atoms the window
-// uses, and trapping the X errors we expect so that Xlib's default handler never ends the process.
+// The runtime thread's X connection, opened through the platform's one X error trap
+// (x11_errors.h), and the atoms the window uses.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -28,9 +28,3 @@ void CloseRuntimeDisplay(Display* display);
 
 // Interns every atom of WindowAtoms in one round trip.
 WindowAtoms InternWindowAtoms(Display* display);
-
-// From now until EndErrorTrap, X errors on the display are recorded instead of reported.
-void BeginErrorTrap(Display* display);
-// Waits for the server to answer everything sent so far and ends the trap: the code of the first
-// error it recorded, Success when there was none.
-int EndErrorTrap(Display* display);

@@ -1,0 +1,121 @@
+#include "x11_errors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+#include "failure_record.h"
+
+namespace {
+
+struct TrapState {
+  Display* XDisplay = nullptr;
+  bool Trapping = false;
+  int FirstError = Success;
+};
+
+// Xlib calls the error handler with the display's own lock held, from whichever thread read the
+// error; the registry has a lock of its own, taken only for these few lines.
+std::mutex RegistryLock;
+std::vector<TrapState> Registry;
+XErrorHandler PreviousHandler = nullptr;
+std::once_flag HandlersInstalled;
+
+TrapState* FindTrap(Display* display) {
+  for (TrapState& state : Registry) {
+    if (state.XDisplay == display) return &state;
+  }
+  return nullptr;
+}
+
+void WarnUnexpectedError(Display* display, const XErrorEvent* error) {
+  WarnOnce("an X request failed unexpectedly: " + XErrorText(display, error->error_code) +
+           " (request " + std::to_string(error->request_code) + "." +
+           std::to_string(error->minor_code) + ")");
+}
+
+int OnXError(Display* display, XErrorEvent* error) {
+  bool ours = false;
+  bool trapped = false;
+  {
+    std::lock_guard<std::mutex> lock(RegistryLock);
+    if (TrapState* state = FindTrap(display); state != nullptr) {
+      ours = true;
+      trapped = state->Trapping;
+      if (trapped && state->FirstError == Success) state->FirstError = error->error_code;
+    }
+  }
+  if (!ours) return PreviousHandler != nullptr ? PreviousHandler(display, error) : 0;
+  if (!trapped) WarnUnexpectedError(display, error);
+  return 0;
+}
+
+// Called by Xlib on the thread whose request found the connection gone. Xlib ends the process
+// if this returns, and another thread may be inside Xlib: the line is written with one write
+// and the process ends at once, without running exit handlers that might wait on Xlib.
+[[noreturn]] int OnLostConnection(Display* display) {
+  int cause = errno;
+  std::string why = cause != 0 && cause != EAGAIN ? std::strerror(cause) : "the server closed it";
+  std::string line = "vendrasil: lost the connection to the X server";
+  if (display != nullptr) line += std::string(" \"") + DisplayString(display) + "\"";
+  line += ": " + why + "\n";
+  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+  (void)ignored;
+  _exit(1);
+}
+
+// Setting a null handler puts Xlib's default back and returns what was there; installing ours
+// then returns the default itself. Errors on connections that are not ours keep going where
+// they went before, Xlib's default included.
+void InstallHandlers() {
+  XSetErrorHandler(nullptr);
+  PreviousHandler = XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnLostConnection);
+}
+
+}  // namespace
+
+Display* OpenXConnection(const char* name) {
+  std::call_once(HandlersInstalled, InstallHandlers);
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(RegistryLock);
+  Registry.push_back({display, false, Success});
+  return display;
+}
+
+void CloseXConnection(Display* display) {
+  XCloseDisplay(display);
+  std::lock_guard<std::mutex> lock(RegistryLock);
+  std::erase_if(Registry, [display](const TrapState& state) { return state.XDisplay == display; });
+}
+
+void BeginXErrorTrap(Display* display) {
+  // Only requests the server has yet to answer can still bring in an error of their own; after
+  // the last trap's sync there are none, and a blit per frame costs one round trip, not two.
+  if (NextRequest(display) - 1 > LastKnownRequestProcessed(display)) XSync(display, False);
+  std::lock_guard<std::mutex> lock(RegistryLock);
+  if (TrapState* state = FindTrap(display); state != nullptr) {
+    state->Trapping = true;
+    state->FirstError = Success;
+  }
+}
+
+int EndXErrorTrap(Display* display) {
+  // A reply or event to the last request has come in already: so has every error before it.
+  if (NextRequest(display) - 1 > LastKnownRequestProcessed(display)) XSync(display, False);
+  std::lock_guard<std::mutex> lock(RegistryLock);
+  TrapState* state = FindTrap(display);
+  if (state == nullptr) return Success;
+  state->Trapping = false;
+  return state->FirstError;
+}
+
+std::string XErrorText(Display* display, int code) {
+  char text[160] = {};
+  XGetErrorText(display, code, text, sizeof text);
+  return text;
+}

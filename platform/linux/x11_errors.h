@@ -1,0 +1,28 @@
+// The one X error trap of the process. Xlib has one error handler and one I/O error handler
+// for the whole process, and the default ones end it; every X connection of the platform (the
+// window runtime's, the GDI stand-in's) is opened here, so that both handlers are ours.
+//
+// An error on one of our connections is recorded while a trap is open on it and passed to the
+// platform's one warning line otherwise; an error on a connection that is not ours goes to
+// whatever handler was installed before. A lost connection ends the process with one line.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+// Opens a connection with the handlers in place. Null when the server cannot be reached.
+Display* OpenXConnection(const char* name);
+// Closes a connection of OpenXConnection; errors of its last requests are still swallowed.
+void CloseXConnection(Display* display);
+
+// From now until EndXErrorTrap, X errors on the display are recorded instead of reported.
+// Earlier requests are synced first, so their errors are not the trap's. Traps do not nest.
+void BeginXErrorTrap(Display* display);
+// Waits until the server has answered everything sent so far (a round trip, unless a reply or
+// event to the last request is in already) and ends the trap: the code of the first error it
+// recorded, Success when there was none.
+int EndXErrorTrap(Display* display);
+
+// The server's text for an error code, such as "BadWindow (invalid Window parameter)".
+std::string XErrorText(Display* display, int code);
