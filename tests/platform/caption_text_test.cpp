@@ -40,12 +40,20 @@ const Case Cases[] = {
     {"a four-byte character is one", "\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!", "?!"},
     // Latin-1 keeps its own characters and marks the rest.
     {"Latin-1 letters", "\xC3\x84pfel \xC2\xB0", "\xC3\x84pfel \xC2\xB0", "\xC4pfel \xB0"},
-    {"a narrow no-break space separator",
+    // The separators locales group digits with keep their meaning: a space no line breaks at.
+    {"a narrow no-break space separator (fr_FR)",
      "69\xE2\x80\xAF"
      "696",
      "69\xE2\x80\xAF"
      "696",
-     "69?696"},
+     "69\xA0"
+     "696"},
+    {"a no-break space separator", "69\xC2\xA0"
+                                    "696",
+     "69\xC2\xA0"
+     "696",
+     "69\xA0"
+     "696"},
     // A C string ends at its NUL.
     {"text after a NUL", std::string("ab\0cd", 5), "ab", "ab"},
     // Malformed bytes count one character each and become U+FFFD.

@@ -50,4 +50,27 @@ TEST(WindowPlacement, CentresOnTheMonitorAndKeepsTheTopLeftOnIt) {
   }
 }
 
+// Under a window manager the frame is centred as a whole: the result is the frame's corner.
+TEST(WindowPlacement, CentresTheFramedWindowAsAWhole) {
+  struct Case {
+    const char* Name;
+    FrameExtents Frame;
+    ScreenRect Monitor;
+    int32_t X;
+    int32_t Y;
+  };
+  const Case Cases[] = {
+      {"openbox's frame", {1, 1, 20, 1}, {0, 0, 1280, 1024}, 177, 171},
+      {"no frame is the client area centred", {0, 0, 0, 0}, {0, 0, 1280, 1024}, 178, 182},
+      {"a second monitor", {4, 4, 30, 4}, {1920, 56, 1280, 1080}, 2094, 249},
+      {"a frame that no longer fits starts at the corner", {1, 1, 50, 1}, {0, 0, 926, 700}, 0, 0},
+  };
+  for (const Case& row : Cases) {
+    SCOPED_TRACE(row.Name);
+    WindowOrigin origin = CentreFrameOn(row.Monitor, 924, 660, row.Frame);
+    EXPECT_EQ(origin.X, row.X);
+    EXPECT_EQ(origin.Y, row.Y);
+  }
+}
+
 }  // namespace

@@ -62,6 +62,15 @@ void AppendUtf8(std::string* out, char32_t c) {
   }
 }
 
+// Latin-1 has one no-break space; the narrow one that locales such as fr_FR group digits with
+// becomes it, rather than a '?' in the middle of the particle count.
+char ToLatin1(char32_t c) {
+  constexpr char32_t NarrowNoBreakSpace = 0x202F;
+  constexpr char NoBreakSpace = '\xA0';
+  if (c == NarrowNoBreakSpace) return NoBreakSpace;
+  return c <= 0xFF ? static_cast<char>(c) : '?';
+}
+
 }  // namespace
 
 CaptionTexts MakeCaptionTexts(const std::string& text) {
@@ -73,7 +82,7 @@ CaptionTexts MakeCaptionTexts(const std::string& text) {
   for (size_t count = 0; count < CaptionCharacterLimit && at < visible.size(); ++count) {
     char32_t c = NextCharacter(visible, &at);
     AppendUtf8(&caption.Utf8, c);
-    caption.Latin1.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
+    caption.Latin1.push_back(ToLatin1(c));
   }
   return caption;
 }

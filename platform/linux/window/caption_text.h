@@ -8,7 +8,8 @@ inline constexpr size_t CaptionCharacterLimit = 127;
 
 struct CaptionTexts {
   std::string Utf8;    // the caption's first 127 characters, always valid UTF-8
-  std::string Latin1;  // the same characters, '?' for each one outside Latin-1
+  std::string Latin1;  // the same characters: U+202F as the no-break space 0xA0, '?' for each
+                       // other one outside Latin-1
 };
 
 // The caption for a UTF-8 text: at most 127 characters, never a character cut in two. The text

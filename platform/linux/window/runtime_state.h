@@ -41,7 +41,9 @@ struct WindowConnection {
   WindowAtoms Atoms;
   int32_t Width = 0;
   int32_t Height = 0;
-  WindowOrigin Origin;  // where the client area was placed, in root coordinates
+  ScreenRect Monitor;   // the monitor the window is centred on
+  WindowOrigin Origin;  // where the window was placed, in root coordinates: the client area's
+                        // corner, or the frame's once a window manager has said how large it is
   bool HasWindowManager = false;
   bool Mapped = false;
   bool Focused = false;

@@ -23,6 +23,10 @@ namespace {
 // A window manager that never hands over the focus must not keep the program from starting.
 constexpr std::chrono::milliseconds FocusWait{2000};
 constexpr std::chrono::milliseconds RequestRepeat{250};
+// A window manager answers a frame-extents request at once; one that does not is not waited for.
+constexpr std::chrono::milliseconds FrameExtentsWait{500};
+// A frame side wider than this is no frame: the property is ignored.
+constexpr long MostFrameSide = 1000;
 
 // The largest size a window's position and extent can take in the protocol's 16-bit fields.
 constexpr int32_t LargestWindowSide = 32767;
@@ -87,7 +91,7 @@ bool ChooseVisual(WindowConnection* connection, std::string* failure) {
   return false;
 }
 
-WindowOrigin PlaceWindow(const WindowConnection& connection) {
+ScreenRect MonitorUnderPointer(const WindowConnection& connection) {
   Display* display = connection.XDisplay;
   Window rootReturn = None;
   Window child = None;
@@ -100,14 +104,13 @@ WindowOrigin PlaceWindow(const WindowConnection& connection) {
                 &windowY, &mask);
   ScreenRect screen{0, 0, DisplayWidth(display, connection.Screen),
                     DisplayHeight(display, connection.Screen)};
-  ScreenRect monitor =
-      MonitorAt(ListMonitors(display, connection.Root), pointerX, pointerY, screen);
-  return CentreOn(monitor, connection.Width, connection.Height);
+  return MonitorAt(ListMonitors(display, connection.Root), pointerX, pointerY, screen);
 }
 
 bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
   Display* display = connection->XDisplay;
-  WindowOrigin origin = PlaceWindow(*connection);
+  connection->Monitor = MonitorUnderPointer(*connection);
+  WindowOrigin origin = CentreOn(connection->Monitor, connection->Width, connection->Height);
   connection->Origin = origin;
   XSetWindowAttributes attributes{};
   attributes.background_pixel =
@@ -131,7 +134,8 @@ bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
   return false;
 }
 
-// Fixed size: minimum and maximum both the size. The position is ours, not the manager's.
+// Fixed size: minimum and maximum both the size. The position is ours, not the manager's; with
+// the default north-west gravity a window manager puts its frame's top-left corner there.
 void SetSizeHints(const WindowConnection& connection) {
   XSizeHints* hints = XAllocSizeHints();
   if (hints == nullptr) return;
@@ -239,6 +243,71 @@ bool WindowManagerRunning(const WindowConnection& connection) {
   return EndXErrorTrap(display) == Success && named == managerWindow;
 }
 
+// _NET_FRAME_EXTENTS: left, right, top and bottom, as C longs; false when unset or absurd.
+bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  int status = XGetWindowProperty(connection.XDisplay, connection.Client,
+                                  connection.Atoms.NetFrameExtents, 0, 4, False, XA_CARDINAL,
+                                  &type, &format, &count, &remaining, &data);
+  bool read = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
+  if (read) {
+    const long* sides = reinterpret_cast<const long*>(data);
+    for (int i = 0; i < 4; ++i) read = read && sides[i] >= 0 && sides[i] <= MostFrameSide;
+    if (read) *extents = {static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]),
+                          static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[3])};
+  }
+  if (data != nullptr) XFree(data);
+  return read;
+}
+
+// Asks the window manager, before the window is mapped, how large its frame will be, and waits
+// a moment for the answer. A manager that does not answer leaves the client area centred.
+bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) {
+  Display* display = connection.XDisplay;
+  XSelectInput(display, connection.Client, ClientEventMask | PropertyChangeMask);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = connection.Client;
+  request.xclient.message_type = connection.Atoms.NetRequestFrameExtents;
+  request.xclient.format = 32;
+  XSendEvent(display, connection.Root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(display);
+  auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
+  bool answered = false;
+  while (!answered) {
+    XEvent event;
+    while (!answered && XCheckTypedWindowEvent(display, connection.Client, PropertyNotify, &event)) {
+      answered = event.xproperty.atom == connection.Atoms.NetFrameExtents;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (answered || now >= deadline) break;
+    pollfd x{ConnectionNumber(display), POLLIN, 0};
+    poll(&x, 1,
+         static_cast<int>(
+             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1);
+    XEventsQueued(display, QueuedAfterReading);
+  }
+  XSelectInput(display, connection.Client, ClientEventMask);
+  return answered && ReadFrameExtents(connection, extents);
+}
+
+// Under a window manager the whole window, frame included, is centred: the frame's top-left
+// corner goes where the centred frame starts.
+void CentreFrame(WindowConnection* connection) {
+  FrameExtents extents;
+  if (!connection->HasWindowManager || !AskFrameExtents(*connection, &extents)) return;
+  connection->Origin = CentreFrameOn(connection->Monitor, connection->Width, connection->Height,
+                                     extents);
+  XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X,
+              connection->Origin.Y);
+  SetSizeHints(*connection);
+}
+
 // Without a window manager nobody else will give us the focus; with one we ask it to.
 void RequestFocus(const WindowConnection& connection) {
   Display* display = connection.XDisplay;
@@ -268,7 +337,6 @@ void WaitForConnection(const WindowConnection& connection, std::chrono::millisec
 // A window manager that is starting up may drop a map request or a focus request it received
 // before it was ready; both are repeated until answered or the wait is over.
 void MapAndWaitForFocus(WindowConnection* connection) {
-  connection->HasWindowManager = WindowManagerRunning(*connection);
   auto now = std::chrono::steady_clock::now();
   auto deadline = now + FocusWait;
   auto nextRequest = now;
@@ -317,6 +385,8 @@ bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t h
   SetWindowHints(connection, caption);
   // Held keys repeat as presses alone, without a release between them.
   XkbSetDetectableAutoRepeat(connection->XDisplay, True, nullptr);
+  connection->HasWindowManager = WindowManagerRunning(*connection);
+  CentreFrame(connection);
   MapAndWaitForFocus(connection);
   return true;
 }

@@ -26,3 +26,8 @@ WindowOrigin CentreOn(const ScreenRect& monitor, int32_t width, int32_t height) 
   return {CentreAlong(monitor.X, monitor.Width, width),
           CentreAlong(monitor.Y, monitor.Height, height)};
 }
+
+WindowOrigin CentreFrameOn(const ScreenRect& monitor, int32_t width, int32_t height,
+                           const FrameExtents& frame) {
+  return CentreOn(monitor, width + frame.Left + frame.Right, height + frame.Top + frame.Bottom);
+}

@@ -12,6 +12,14 @@ struct ScreenRect {
   int32_t Height = 0;
 };
 
+// A window manager's frame around the client area, in pixels on each side.
+struct FrameExtents {
+  int32_t Left = 0;
+  int32_t Right = 0;
+  int32_t Top = 0;
+  int32_t Bottom = 0;
+};
+
 struct WindowOrigin {
   int32_t X = 0;
   int32_t Y = 0;
@@ -26,3 +34,8 @@ ScreenRect MonitorAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t
 // down). A window larger than the monitor starts at its top-left edge instead, so that the
 // title bar stays on the screen.
 WindowOrigin CentreOn(const ScreenRect& monitor, int32_t width, int32_t height);
+
+// The top-left corner of the frame that centres the whole framed window on the monitor, by
+// CentreOn's rule (a framed window larger than the monitor starts at its top-left edge).
+WindowOrigin CentreFrameOn(const ScreenRect& monitor, int32_t width, int32_t height,
+                           const FrameExtents& frame);

@@ -18,6 +18,8 @@ struct WindowAtoms {
   Atom NetActiveWindow = None;
   Atom NetSupportingWmCheck = None;
   Atom MotifWmHints = None;
+  Atom NetRequestFrameExtents = None;
+  Atom NetFrameExtents = None;
 };
 
 // Opens the display DISPLAY names, with the lost-connection and error handlers installed. Null
