@@ -1,0 +1,114 @@
+// The real program on a display that turns hostile while it runs: a server that goes away, and
+// one that stops answering.
+// The harness first: gtest before Xlib, whose None and Bool macros break gtest's own headers.
+#include "tests/e2e/program_fixture.h"
+
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fields of /proc/<pid>/stat (or of one of its threads) after the command's parentheses:
+// [0] is the state, [11] and [12] the user and system CPU time in clock ticks.
+std::vector<std::string> StatFields(const std::string& path) {
+  std::ifstream file(path);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> fields;
+  size_t end = text.rfind(')');
+  if (end == std::string::npos) return fields;
+  std::istringstream rest(text.substr(end + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+double CpuSeconds(pid_t pid) {
+  std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
+  if (fields.size() < 13) return -1.0;
+  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// True when no thread of the process is running or waiting to run.
+bool AllThreadsAsleep(pid_t pid) {
+  std::string folder = "/proc/" + std::to_string(pid) + "/task";
+  DIR* tasks = opendir(folder.c_str());
+  if (tasks == nullptr) return false;
+  bool asleep = true;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    std::vector<std::string> fields = StatFields(folder + "/" + entry->d_name + "/stat");
+    if (fields.empty() || fields[0] == "R") asleep = false;
+  }
+  closedir(tasks);
+  return asleep;
+}
+
+class HostileDisplayTest : public ProgramOnServer {
+ protected:
+  void TearDown() override {
+    // A stopped server would never hear the signal that ends it.
+    if (server_.Pid > 0) kill(server_.Pid, SIGCONT);
+    ProgramOnServer::TearDown();
+  }
+};
+
+// Xlib's own handler would print several lines and exit; ours ends at once with one line.
+TEST_F(HostileDisplayTest, LosingTheServerEndsTheProgramWithOneLine) {
+  StartServer();
+  StartProgram();
+  XCloseDisplay(probe_);
+  probe_ = nullptr;
+  auto lost = std::chrono::steady_clock::now();
+  StopXvfb(&server_);
+  int status = ExitStatusWithin(kPatientMs);
+  auto took = std::chrono::steady_clock::now() - lost;
+  EXPECT_NE(status, 0);
+  EXPECT_LT(status, 128) << "it crashed";
+  // About ten milliseconds on a quiet machine; the limit allows for a loaded one.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 5000)
+      << "the program noticed the lost server late";
+  const std::string& err = program_.Stderr;
+  EXPECT_EQ(err.rfind("vendrasil: lost the connection to the X server", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// While the server is stopped every thread of the program waits for it instead of spinning;
+// once it answers again the program draws on and ends normally.
+TEST_F(HostileDisplayTest, ASilentServerCostsNoProcessorTime) {
+  StartServer();
+  StartProgram();
+  CaptionWatch watch;
+  StartCaptionWatch(&watch, probe_, window_);
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, kFrameWaitMs)) << "no frames before the stop";
+
+  ASSERT_EQ(kill(server_.Pid, SIGSTOP), 0);
+  ASSERT_TRUE(WaitUntil([&] { return AllThreadsAsleep(program_.Pid); }))
+      << "the program keeps running while the server is silent";
+  // A rate needs an interval: the processor time spent over a second of the server's silence.
+  double before = CpuSeconds(program_.Pid);
+  auto start = std::chrono::steady_clock::now();
+  double spent = 0.0;
+  WaitUntil([&] {
+    spent = CpuSeconds(program_.Pid) - before;
+    return spent > 0.5 || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1);
+  });
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(spent, 0.1 * wall) << spent << " s of processor time in " << wall << " s";
+
+  ASSERT_EQ(kill(server_.Pid, SIGCONT), 0);
+  EXPECT_TRUE(WaitForCaptionUpdates(&watch, 1, kFrameWaitMs)) << "no frames after the server woke";
+  TapKey(probe_, XK_Escape);
+  EXPECT_EQ(ExitStatusWithin(), 0);
+  EXPECT_EQ(program_.Stderr, "");
+}
+
+}  // namespace
