@@ -111,19 +111,23 @@ TEST_F(WindowManagerTest, FramedFocusedFixedInSizeAndClosedByTheManager) {
 }
 
 // The frame is centred as a whole: as much room left as right, above as below (the halves
-// round down).
+// round down). A manager slow to say how large its frame is has the window moved once it has.
 TEST_F(WindowManagerTest, CentresTheWindowFrameIncluded) {
   StartProgram();
-  std::vector<long> frame = ReadLongs(probe_, window_, "_NET_FRAME_EXTENTS");
-  ASSERT_EQ(frame.size(), 4u) << "the manager gave no frame extents";
-  int x = 0, y = 0;
-  ReadRootPosition(probe_, window_, &x, &y);
-  int left = x - static_cast<int>(frame[0]);
-  int right = 1280 - (x + kClientWidth + static_cast<int>(frame[1]));
-  int top = y - static_cast<int>(frame[2]);
-  int bottom = 1024 - (y + kClientHeight + static_cast<int>(frame[3]));
-  EXPECT_LE(std::abs(left - right), 1) << "left " << left << ", right " << right;
-  EXPECT_LE(std::abs(top - bottom), 1) << "above " << top << ", below " << bottom;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  auto centred = [&] {
+    std::vector<long> frame = ReadLongs(probe_, window_, "_NET_FRAME_EXTENTS");
+    if (frame.size() != 4) return false;
+    int x = 0, y = 0;
+    ReadRootPosition(probe_, window_, &x, &y);
+    left = x - static_cast<int>(frame[0]);
+    right = 1280 - (x + kClientWidth + static_cast<int>(frame[1]));
+    top = y - static_cast<int>(frame[2]);
+    bottom = 1024 - (y + kClientHeight + static_cast<int>(frame[3]));
+    return std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1;
+  };
+  EXPECT_TRUE(WaitUntil(centred)) << "left " << left << ", right " << right << ", above " << top
+                                  << ", below " << bottom;
 }
 
 // Minimised the window shows nothing; restored, the next frames draw the whole scene again.

@@ -45,6 +45,7 @@ struct WindowConnection {
   WindowOrigin Origin;  // where the window was placed, in root coordinates: the client area's
                         // corner, or the frame's once a window manager has said how large it is
   bool HasWindowManager = false;
+  bool FrameCentred = false;  // placed by the window manager's frame extents
   bool Mapped = false;
   bool Focused = false;
 };

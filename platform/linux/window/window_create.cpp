@@ -268,7 +268,6 @@ bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents)
 // a moment for the answer. A manager that does not answer leaves the client area centred.
 bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) {
   Display* display = connection.XDisplay;
-  XSelectInput(display, connection.Client, ClientEventMask | PropertyChangeMask);
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = connection.Client;
@@ -292,20 +291,25 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) 
              std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1);
     XEventsQueued(display, QueuedAfterReading);
   }
-  XSelectInput(display, connection.Client, ClientEventMask);
   return answered && ReadFrameExtents(connection, extents);
 }
 
 // Under a window manager the whole window, frame included, is centred: the frame's top-left
 // corner goes where the centred frame starts.
-void CentreFrame(WindowConnection* connection) {
-  FrameExtents extents;
-  if (!connection->HasWindowManager || !AskFrameExtents(*connection, &extents)) return;
+void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents) {
   connection->Origin = CentreFrameOn(connection->Monitor, connection->Width, connection->Height,
                                      extents);
+  connection->FrameCentred = true;
   XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X,
               connection->Origin.Y);
   SetSizeHints(*connection);
+}
+
+// Before the window is mapped, so that it appears where it belongs.
+void CentreFrameBeforeMapping(WindowConnection* connection) {
+  FrameExtents extents;
+  if (!connection->HasWindowManager || !AskFrameExtents(*connection, &extents)) return;
+  MoveFrameToCentre(connection, extents);
 }
 
 // Without a window manager nobody else will give us the focus; with one we ask it to.
@@ -386,9 +390,17 @@ bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t h
   // Held keys repeat as presses alone, without a release between them.
   XkbSetDetectableAutoRepeat(connection->XDisplay, True, nullptr);
   connection->HasWindowManager = WindowManagerRunning(*connection);
-  CentreFrame(connection);
+  CentreFrameBeforeMapping(connection);
   MapAndWaitForFocus(connection);
   return true;
+}
+
+void CentreFrameOnceManaged(WindowConnection* connection) {
+  FrameExtents extents;
+  if (!connection->HasWindowManager || connection->FrameCentred) return;
+  if (!ReadFrameExtents(*connection, &extents)) return;
+  MoveFrameToCentre(connection, extents);
+  XFlush(connection->XDisplay);
 }
 
 void SetWindowCaption(WindowConnection* connection, const std::string& text) {

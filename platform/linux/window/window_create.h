@@ -11,6 +11,10 @@
 bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t height,
                           const std::string& caption, std::string* failure);
 
+// Under a window manager that has said how large its frame is (_NET_FRAME_EXTENTS), moves the
+// window once so that the frame is centred, unless that has been done before it was mapped.
+void CentreFrameOnceManaged(WindowConnection* connection);
+
 // Sets the caption on the window: _NET_WM_NAME in UTF-8 and WM_NAME in Latin-1, and the same
 // for the icon names.
 void SetWindowCaption(WindowConnection* connection, const std::string& text);

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include "key_text.h"
+#include "window_create.h"
 
 namespace {
 
@@ -109,6 +110,14 @@ void OnClientMessage(const WindowConnection& connection, const XClientMessageEve
   PushKey(&shared.Keys, CloseButtonKeyText);
 }
 
+// A window manager that answers the frame-extents request late, or only once it has framed the
+// window, still gets the window centred frame included.
+void OnPropertyChange(WindowConnection* connection, const XPropertyEvent& property) {
+  if (property.atom == connection->Atoms.NetFrameExtents && property.state == PropertyNewValue) {
+    CentreFrameOnceManaged(connection);
+  }
+}
+
 }  // namespace
 
 void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
@@ -126,6 +135,7 @@ void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
     case MapNotify: connection->Mapped = true; break;
     case UnmapNotify: connection->Mapped = false; break;
     case ClientMessage: OnClientMessage(*connection, event->xclient); break;
+    case PropertyNotify: OnPropertyChange(connection, event->xproperty); break;
     default: break;  // the server paints the black background itself on exposure
   }
 }

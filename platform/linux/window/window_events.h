@@ -6,10 +6,11 @@
 
 #include "runtime_state.h"
 
-// The X events the client window listens to.
-inline constexpr long ClientEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                                        ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                                        LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+// The X events the client window listens to; property changes for the window manager's frame
+// extents, which may come late.
+inline constexpr long ClientEventMask =
+    KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+    EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
 
 // Handles one event of the connection.
 void HandleWindowEvent(WindowConnection* connection, XEvent* event);
