@@ -46,12 +46,12 @@ double Get(const std::map<std::string, Figure>& figures, const std::string& name
   return perParticle ? found->second.NsPerParticle : found->second.NsPerIteration;
 }
 
-void Row(const char* what, double value, const char* unit, const char* note = "") {
-  std::printf("| %-44s | %10.2f %-6s | %s\n", what, value, unit, note);
+void Row(const char* what, double value, const char* unit) {
+  std::printf("| %-44s | %10.2f %-6s | %-9s |\n", what, value, unit, "");
 }
 
 void Ratio(const char* what, double ratio, const char* target) {
-  std::printf("| %-44s | %10.2f x      | target %s\n", what, ratio, target);
+  std::printf("| %-44s | %10.2f x      | %-9s |\n", what, ratio, target);
 }
 
 double Divide(double a, double b) {
@@ -60,8 +60,9 @@ double Divide(double a, double b) {
 
 void PrintTable(const std::map<std::string, Figure>& f) {
   std::printf("\nvendrasil bench: medians; path chosen: %s\n", StepPathName(ChosenStepPath()));
-  std::printf("| %-44s | %17s |\n", "benchmark", "median");
-  std::printf("|%s|%s|\n", std::string(46, '-').c_str(), std::string(19, '-').c_str());
+  std::printf("| %-44s | %17s | %-9s |\n", "benchmark", "median", "target");
+  std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(19, '-').c_str(),
+              std::string(11, '-').c_str());
   const char* scenes[] = {"quarter", "default", "four-times"};
   for (const char* scene : scenes) {
     const std::string s = scene;
