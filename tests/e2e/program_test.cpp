@@ -188,9 +188,9 @@ TEST_F(ProgramTest, CloseRequestEndsTheProgramWithStatusZero) {
 
 TEST_F(ProgramTest, OtherKeysDoNotEndTheProgram) {
   StartProgram();
+  for (unsigned long key : {XK_a, XK_space, XK_Return, XK_F4, XK_Left}) TapKey(probe_, key);
   CaptionWatch watch;
   StartCaptionWatch(&watch, probe_, window_);
-  for (unsigned long key : {XK_a, XK_space, XK_Return, XK_F4, XK_Left}) TapKey(probe_, key);
   // The program takes one key a frame. Its caption is set again after each interval of about a
   // second with the frames of that interval; once the intervals that began after the keys have
   // counted ten frames, every key has been taken.

@@ -1,6 +1,11 @@
 #include "tests/support/x_input.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -50,5 +55,69 @@ void SendCloseRequest(Display* display, Window window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+struct InputStream::Running {
+  Display* Connection = nullptr;
+  std::atomic<bool> Stop{false};
+  std::atomic<long> Ticks{0};
+  std::thread Sender;
+};
+
+bool StartInputStream(InputStream* stream, const std::string& displayName, int perSecond,
+                      std::function<void(Display*, long tick)> send) {
+  Display* connection = XOpenDisplay(displayName.c_str());
+  if (connection == nullptr) return false;
+  auto* running = new InputStream::Running;
+  running->Connection = connection;
+  running->Sender = std::thread([running, perSecond, send = std::move(send)] {
+    const auto period = std::chrono::microseconds(1000000 / perSecond);
+    auto next = std::chrono::steady_clock::now();
+    while (!running->Stop.load()) {
+      send(running->Connection, running->Ticks.load());
+      ++running->Ticks;
+      // Pacing, not waiting for anything: the stream's rate is the point.
+      next += period;
+      // A stream held up by a loaded machine picks up its rate again instead of bursting.
+      auto now = std::chrono::steady_clock::now();
+      if (now > next + 100 * period) next = now;
+      std::this_thread::sleep_until(next);
+    }
+  });
+  stream->State = running;
+  return true;
+}
+
+long InputStreamTicks(const InputStream& stream) {
+  return stream.State == nullptr ? 0 : stream.State->Ticks.load();
+}
+
+long StopInputStream(InputStream* stream) {
+  if (stream->State == nullptr) return 0;
+  stream->State->Stop = true;
+  stream->State->Sender.join();
+  long ticks = stream->State->Ticks.load();
+  XCloseDisplay(stream->State->Connection);
+  delete stream->State;
+  stream->State = nullptr;
+  return ticks;
+}
+
+void RepeatKey(Display* display, unsigned long keysym) {
+  KeyCode code = XKeysymToKeycode(display, keysym);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XSync(display, False);
+}
+
+void SetKeyRepeat(Display* display, unsigned delayMs, unsigned intervalMs,
+                  unsigned* previousDelayMs, unsigned* previousIntervalMs) {
+  unsigned delay = 0;
+  unsigned interval = 0;
+  XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval);
+  if (previousDelayMs != nullptr) *previousDelayMs = delay;
+  if (previousIntervalMs != nullptr) *previousIntervalMs = interval;
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delayMs, intervalMs);
   XSync(display, False);
 }

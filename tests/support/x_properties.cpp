@@ -174,7 +174,6 @@ void StartCaptionWatch(CaptionWatch* watch, Display* display, Window window) {
 }
 
 bool WaitForCaptionUpdates(CaptionWatch* watch, int more, int timeoutMs) {
-  CountUpdates(watch);
   const int wanted = watch->Updates + more;
   return WaitUntil(
       [&] {

@@ -52,7 +52,8 @@ struct CaptionWatch {
 };
 // Starts counting the window's caption updates from now on.
 void StartCaptionWatch(CaptionWatch* watch, Display* display, Window window);
-// Waits up to `timeoutMs` for `more` updates after those counted so far; false if they do not come.
+// Waits up to `timeoutMs` until `more` updates have come beyond those counted so far (counting
+// any that arrived since the last call); false if they do not come.
 bool WaitForCaptionUpdates(CaptionWatch* watch, int more, int timeoutMs);
 // The frame count the caption shows after "FPS: ", or -1 when it shows none.
 int CaptionFrameRate(const std::string& caption);

@@ -1,6 +1,15 @@
 // The runtime's bounded queues: window events and pending keys. Both are rings with one slot
-// always free, so 128 slots hold at most 127 events and 16 slots at most 15 keys; a push into a
-// full ring drops the oldest entry first. No locking here: the runtime guards them.
+// always free, so 128 slots hold at most 127 events and 16 slots at most 15 keys. No locking
+// here: the runtime guards them.
+//
+// The program takes one event and one key a frame, so input that arrives faster than frames
+// must never crowd out a way to end it:
+// - a pointer motion right behind another replaces it: only the newest position matters;
+// - a full queue drops its oldest event that is not a close request, so none is ever lost;
+// - an auto-repeat of the key that is already the newest pending key takes no new slot, so a
+//   held key does not fill the key buffer;
+// - a full key buffer drops its oldest key that is not Esc, so no flood of keys, repeated or
+//   typed, pushes Esc out.
 #pragma once
 
 #include <array>
@@ -11,6 +20,7 @@
 
 inline constexpr uint32_t EventQueueSlots = 128;
 inline constexpr uint32_t KeyBufferSlots = 16;
+inline constexpr char EscKeyText[] = "\x1B";
 
 struct EventQueue {
   std::array<WindowEvent, EventQueueSlots> Slots{};
@@ -24,15 +34,23 @@ struct KeyBuffer {
   uint32_t Next = 0;
 };
 
-// Appends the event, dropping the oldest one when 127 are already queued.
+// Appends the event. A motion replaces a motion that is the newest queued event; with 127
+// queued, the oldest event other than a close request is dropped first (the oldest of all
+// when every one is a close request).
 void PushEvent(EventQueue* queue, const WindowEvent& event);
+// An auto-repeated key's event: nothing when the newest queued event is the same one, else as
+// PushEvent.
+void PushRepeatedEvent(EventQueue* queue, const WindowEvent& event);
 // Moves the oldest event into *event and returns true; false (and *event untouched) when empty.
 bool PopEvent(EventQueue* queue, WindowEvent* event);
 // The number of events queued, 0 to 127.
 uint32_t QueuedEventCount(const EventQueue& queue);
 
-// Appends the key text, dropping the oldest key when 15 are already pending. Empty text is ignored.
+// Appends the key text. With 15 pending, the oldest key other than Esc is dropped first (the
+// oldest of all when every one is Esc). Empty text is ignored.
 void PushKey(KeyBuffer* keys, const std::string& text);
+// An auto-repeated key: nothing when it is already the newest pending key, else as PushKey.
+void PushRepeatedKey(KeyBuffer* keys, const std::string& text);
 // Removes and returns the oldest key text, empty when none is pending.
 std::string PopKey(KeyBuffer* keys);
 // The number of keys pending, 0 to 15.

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <bitset>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -48,4 +49,7 @@ struct WindowConnection {
   bool FrameCentred = false;  // placed by the window manager's frame extents
   bool Mapped = false;
   bool Focused = false;
+  // Keys pressed and not yet released: with the detectable auto-repeat that window creation
+  // asks for, a press of one of them is the server repeating it.
+  std::bitset<256> HeldKeys;
 };

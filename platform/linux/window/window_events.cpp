@@ -25,16 +25,27 @@ KeyText KeyTextOf(XKeyEvent* key) {
   return TranslateKey(keysym, ModifiersOf(key->state));
 }
 
-void OnKeyPress(XKeyEvent* key) {
+// A press of a key still held is the server's auto-repeat, which takes no new slot when it is
+// already the newest key (and event) waiting.
+void OnKeyPress(WindowConnection* connection, XKeyEvent* key) {
+  bool repeated = connection->HeldKeys.test(key->keycode);
+  connection->HeldKeys.set(key->keycode);
   KeyText text = KeyTextOf(key);
   if (text.Text.empty()) return;
+  WindowEvent event{EventKeyDown, KeyEventCode(text), text.IsCharacter ? 1 : 0, 0, 0};
   RuntimeShared& shared = SharedRuntime();
   std::lock_guard<std::mutex> lock(shared.Lock);
-  PushKey(&shared.Keys, text.Text);
-  PushEvent(&shared.Events, {EventKeyDown, KeyEventCode(text), text.IsCharacter ? 1 : 0, 0, 0});
+  if (repeated) {
+    PushRepeatedKey(&shared.Keys, text.Text);
+    PushRepeatedEvent(&shared.Events, event);
+  } else {
+    PushKey(&shared.Keys, text.Text);
+    PushEvent(&shared.Events, event);
+  }
 }
 
-void OnKeyRelease(XKeyEvent* key) {
+void OnKeyRelease(WindowConnection* connection, XKeyEvent* key) {
+  connection->HeldKeys.reset(key->keycode);
   KeyText text = KeyTextOf(key);
   if (text.Text.empty()) return;
   Queue({EventKeyUp, KeyEventCode(text), text.IsCharacter ? 1 : 0, 0, 0});
@@ -91,6 +102,8 @@ void OnFocusChange(WindowConnection* connection, const XFocusChangeEvent& focus)
   if (!IsLastingFocusChange(focus)) return;
   bool hasFocus = focus.type == FocusIn;
   connection->Focused = hasFocus;
+  // Keys released while another window has the focus send us no release.
+  if (!hasFocus) connection->HeldKeys.reset();
   RuntimeShared& shared = SharedRuntime();
   std::lock_guard<std::mutex> lock(shared.Lock);
   if (shared.Pointer.HasFocus == hasFocus) return;
@@ -123,8 +136,8 @@ void OnPropertyChange(WindowConnection* connection, const XPropertyEvent& proper
 void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
   if (event->xany.window != connection->Client) return;
   switch (event->type) {
-    case KeyPress: OnKeyPress(&event->xkey); break;
-    case KeyRelease: OnKeyRelease(&event->xkey); break;
+    case KeyPress: OnKeyPress(connection, &event->xkey); break;
+    case KeyRelease: OnKeyRelease(connection, &event->xkey); break;
     case ButtonPress: OnButtonPress(event->xbutton); break;
     case ButtonRelease: OnButtonRelease(event->xbutton); break;
     case MotionNotify: OnMotion(event->xmotion); break;

@@ -18,6 +18,7 @@
 #include "platform/linux/window/window_runtime_control.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/x_input.h"
 #include "tests/support/x_properties.h"
 #include "tests/support/xvfb_server.h"
 #include "window/graphics_window.h"
@@ -238,6 +239,76 @@ TEST_F(WindowRuntimeTest, KeysArriveAsTheirTextsInOrder) {
   ASSERT_TRUE(TakeEventOfType(EventKeyDown, &event));
   EXPECT_EQ(event.Value1, 59) << "F1";
   EXPECT_EQ(event.Value2, 0);
+}
+
+// The server's own auto-repeat of a held key takes no new slot behind the key it repeats, so
+// the key buffer does not fill up with it.
+TEST_F(WindowRuntimeTest, AutoRepeatsOfAHeldKeyTakeNoSlot) {
+  DrainRuntime();
+  unsigned delay = 0;
+  unsigned interval = 0;
+  SetKeyRepeat(Probe, 50, 5, &delay, &interval);
+  PressKey(Probe, XK_a, true);
+  // Taken as they come, the events show each repeat as a press; the keys are left pending.
+  int presses = 0;
+  bool repeated = WaitUntil([&] {
+    WindowEvent event{};
+    while (PollWindowEvent(&event) != 0) presses += event.Type == EventKeyDown ? 1 : 0;
+    return presses >= 40;
+  });
+  // Esc while the key is still held. Its event shows when it is queued; the keys are read only
+  // then, since a key taken makes room for the next repeat.
+  TapKey(XK_Escape);
+  bool escaped = WaitUntil([&] {
+    WindowEvent event{};
+    bool esc = false;
+    while (PollWindowEvent(&event) != 0) esc = esc || (event.Type == EventKeyDown && event.Value1 == 27);
+    return esc;
+  });
+  std::vector<std::string> texts;
+  for (std::string text = ReadKey(); !text.empty(); text = ReadKey()) texts.push_back(text);
+  PressKey(Probe, XK_a, false);
+  SetKeyRepeat(Probe, delay, interval);
+  ASSERT_TRUE(repeated) << "the server repeated the key " << presses - 1 << " times";
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "\x1B"}));
+  DrainRuntime();
+}
+
+TEST_F(WindowRuntimeTest, ACloseRequestWaitsOnlyBehindEventsThatAreNotMotion) {
+  DrainRuntime();
+  InputStream stream;
+  ASSERT_TRUE(StartInputStream(&stream, Server.Name, 1000, [](Display* d, long tick) {
+    MovePointer(d, Client, static_cast<int>(tick % ClientWidth), static_cast<int>(tick % ClientHeight));
+  }));
+  auto motionsPass = [&](long count) {
+    long until = InputStreamTicks(stream) + count;
+    return WaitUntil([&] { return InputStreamTicks(stream) >= until; });
+  };
+  ASSERT_TRUE(motionsPass(500));
+  for (KeySym key : {XK_a, XK_b, XK_c}) TapKey(key);
+  ASSERT_TRUE(motionsPass(500));
+  SendCloseRequest(Probe, Client);
+  ASSERT_TRUE(motionsPass(200));
+  StopInputStream(&stream);
+  // Once the runtime has the pointer at this last place it has queued everything before it.
+  MovePointerTo(ClientWidth - 1, 1);
+  ASSERT_TRUE(WaitUntil([] { return Mouse().X == ClientWidth - 1 && Mouse().Y == 1; }));
+
+  std::vector<int32_t> types;
+  WindowEvent event{};
+  while (PollWindowEvent(&event) != 0) types.push_back(event.Type);
+  ASSERT_EQ(std::count(types.begin(), types.end(), EventWindowClose), 1);
+  size_t close = std::find(types.begin(), types.end(), EventWindowClose) - types.begin();
+  long others = std::count_if(types.begin(), types.begin() + close, [](int32_t type) {
+    return type != EventMouseMove;
+  });
+  EXPECT_GE(others, 6) << "three keys pressed and released, not pushed out by motions";
+  // At most one motion before, between and after the others.
+  EXPECT_LE(close, static_cast<size_t>(2 * others + 1)) << "the close request waits behind motions";
+  EXPECT_EQ(ReadKey(), "a");
+  while (!ReadKey().empty()) {
+  }
 }
 
 TEST_F(WindowRuntimeTest, CloseButtonQueuesTheCloseEventAndKeyTextAndKeepsTheWindow) {
