@@ -5,7 +5,7 @@
 #   scripts/bench.sh [repetitions]     (default 5; the table shows medians)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh
+scripts/setup-debian.sh test  # the benchmark library, Xvfb and x11-utils come with the tests
 repetitions=${1:-5}
 
 echo "bench: configuring and building into build-bench/"
