@@ -1,4 +1,4 @@
-#include "platform/linux/window/event_queue.h"
+#include "platform/common/window/event_queue.h"
 
 #include <gtest/gtest.h>
 
