@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and running the program need; with `screenshot`
-# also what scripts/screenshot.sh needs; with `test` (the default) also what the tests, the
-# linter, the fuzzers, the benchmarks and the package checks need, and then makes the locales
-# the caption tests read. Installs only what is missing; uses sudo when not root.
+# also what scripts/screenshot.sh needs; with `windows` only what cross-building the Windows
+# program needs; with `test` (the default) also what the tests, the linter, the fuzzers, the
+# benchmarks, the package checks and the Windows program's tests under Wine need, and then makes
+# the locales the caption tests read. Installs only what is missing; uses sudo when not root.
 #
 #   scripts/setup-debian.sh run         build and run the program (scripts/run.sh)
 #   scripts/setup-debian.sh screenshot  and take the README's screenshot (scripts/screenshot.sh)
+#   scripts/setup-debian.sh windows     cross-build the Windows program (scripts/build-windows.sh)
 #   scripts/setup-debian.sh [test]      everything scripts/test.sh needs
 set -euo pipefail
 
 purpose=${1:-test}
 case "$purpose" in
-  run | screenshot | test) ;;
-  *) echo "usage: scripts/setup-debian.sh [run|screenshot|test]" >&2; exit 2 ;;
+  run | screenshot | windows | test) ;;
+  *) echo "usage: scripts/setup-debian.sh [run|screenshot|windows|test]" >&2; exit 2 ;;
 esac
 
 # Building and running: the compiler and CMake, the libraries the program links, and libpng for
@@ -28,15 +30,19 @@ test_packages=(
   xvfb xauth x11-utils openbox locales valgrind
   clang libclang-rt-dev clang-tidy
   dpkg-dev file lintian desktop-file-utils
+  wine64
 )
 # The screenshot: a private X server, the pointer moved from the shell, the window saved as PNG.
 screenshot_packages=(xvfb xdotool x11-apps netpbm)
+# Cross-building the Windows program; the tests also run it under Wine (wine64 above).
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix)
 locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
 
-packages=("${run_packages[@]}")
 case "$purpose" in
-  screenshot) packages+=("${screenshot_packages[@]}") ;;
-  test) packages+=("${test_packages[@]}") ;;
+  run) packages=("${run_packages[@]}") ;;
+  screenshot) packages=("${run_packages[@]}" "${screenshot_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
 esac
 
 as_root() {

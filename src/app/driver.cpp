@@ -1,7 +1,6 @@
 #include "app/driver.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,7 +167,7 @@ void ReleaseProgram(Program& program) {
 [[noreturn]] void EndStartUp(Program& program, const Failure& failure) {
   std::string line = "vendrasil: " + failure.What;
   if (!failure.Why.empty()) line += ": " + failure.Why;
-  std::fprintf(stderr, "%s\n", line.c_str());
+  ShowFailureLine(line);
   ReleaseProgram(program);
   EndProgram(1);
 }

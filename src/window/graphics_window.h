@@ -1,7 +1,7 @@
 // The graphics-window runtime: the window, its events, the pointer, the keys and the clock.
 // The runtime creates the window and handles all of its events on a thread of its own; every
 // operation here is called from the program's thread. One implementation per platform is
-// linked in (platform/linux/window on Linux).
+// linked in: platform/linux/window or platform/windows/window.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,11 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
 // or empty when the window is open.
 std::string GraphicsWindowFailure();
 
-// The caption becomes the text's first 127 characters. The text is UTF-8 on Linux.
+// Not a Windows-desktop operation: shows one line that says why the program cannot go on, on
+// stderr when the process has one, else where a desktop user sees it.
+void ShowFailureLine(const std::string& line);
+
+// The caption becomes the text's first 127 characters. The text is UTF-8.
 void SetCaption(const std::string& text);
 
 // The window's native handle, fixed for the run; null when no window is open.

@@ -1,0 +1,136 @@
+#include "window_thread.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "wide_text.h"
+#include "window_messages.h"
+
+namespace {
+
+constexpr wchar_t WindowClassName[] = L"VendrasilGraphicsWindow";
+// Caption, window menu and minimise box; no sizing border and no maximise box.
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD WindowExStyle = 0;
+// Windows may refuse the foreground to a program that starts behind another one; that must
+// not keep the program from starting.
+constexpr ULONGLONG ForegroundWaitMs = 2000;
+constexpr DWORD ForegroundPollMs = 20;
+
+// The system's text for an error code, on one line and without its closing full stop.
+std::string SystemErrorText(DWORD error) {
+  // Without a window system to talk to (Wine with no display) creation fails with no code.
+  if (error == ERROR_SUCCESS) return "the window system gave no reason (is there a display?)";
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = Utf8FromWide(text, length);
+  LocalFree(text);
+  message = message.substr(0, message.find_first_of("\r\n"));
+  while (!message.empty() && (message.back() == '.' || message.back() == ' ')) message.pop_back();
+  if (message.empty()) message = "system error " + std::to_string(error);
+  return message;
+}
+
+bool RegisterWindowClass(std::string* failure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = HandleWindowMessage;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = WindowClassName;
+  if (RegisterClassExW(&windowClass) != 0) return true;
+  DWORD error = GetLastError();
+  if (error == ERROR_CLASS_ALREADY_EXISTS) return true;  // a window opened before this one
+  *failure = "cannot register the window class: " + SystemErrorText(error);
+  return false;
+}
+
+// The outer rectangle, relative to the client area's top-left corner, for a client area of
+// exactly width x height.
+RECT FrameAround(int32_t width, int32_t height) {
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, WindowStyle, FALSE, WindowExStyle);
+  return frame;
+}
+
+// The client area centred on the monitor under the pointer (halves rounded down); a window
+// too large for the monitor's work area starts at its top-left corner, so that the caption
+// bar stays on the screen.
+POINT PlaceFrame(const RECT& frame, int32_t width, int32_t height) {
+  POINT pointer{0, 0};
+  GetCursorPos(&pointer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& screen = monitor.rcMonitor;
+  const RECT& work = monitor.rcWork;
+  LONG clientX = screen.left + (screen.right - screen.left - width) / 2;
+  LONG clientY = screen.top + (screen.bottom - screen.top - height) / 2;
+  return {std::max(clientX + frame.left, work.left), std::max(clientY + frame.top, work.top)};
+}
+
+HWND CreateGraphicsWindow(const OpenRequest& request, std::string* failure) {
+  if (!RegisterWindowClass(failure)) return nullptr;
+  RECT frame = FrameAround(request.Width, request.Height);
+  POINT origin = PlaceFrame(frame, request.Width, request.Height);
+  HWND window = CreateWindowExW(WindowExStyle, WindowClassName, request.Caption.c_str(),
+                                WindowStyle, origin.x, origin.y, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) {
+    *failure = "cannot create the window: " + SystemErrorText(GetLastError());
+  }
+  return window;
+}
+
+// Handles what has arrived; false once the window is gone.
+bool PumpPendingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) return false;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
+// Shows the window and handles its messages until it is the foreground window, or for a short
+// while at most. False when the window went away meanwhile.
+bool ShowInForeground(HWND window) {
+  ShowWindow(window, SW_SHOWNORMAL);
+  SetForegroundWindow(window);
+  UpdateWindow(window);
+  const ULONGLONG deadline = GetTickCount64() + ForegroundWaitMs;
+  while (GetForegroundWindow() != window || !IsWindowVisible(window)) {
+    if (!PumpPendingMessages()) return false;
+    if (GetTickCount64() >= deadline) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ForegroundPollMs, QS_ALLINPUT);
+  }
+  return true;
+}
+
+void PumpMessagesUntilDestroyed() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
+
+void RunWindowThread(const OpenRequest& request, std::promise<OpenOutcome> outcome) {
+  OpenOutcome result;
+  result.Window = CreateGraphicsWindow(request, &result.Failure);
+  if (result.Window == nullptr) {
+    outcome.set_value(std::move(result));
+    return;
+  }
+  const bool shown = ShowInForeground(result.Window);
+  outcome.set_value(std::move(result));
+  if (shown) PumpMessagesUntilDestroyed();
+}
