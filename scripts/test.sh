@@ -9,20 +9,21 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh test
 jobs=$(nproc)
 
-echo "test: configuring and building into build-test/"
+echo "test: configuring and building into build-test/ (the Windows programs into build-test/tests/e2e/windows/)"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 echo "test: clang-tidy over the sources"
 scripts/lint.sh build-test
-echo "test: running the tests"
+echo "test: running the tests, the Windows program's under Wine among them"
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 
 echo "test: configuring and building with the sanitizers into build-sanitize/"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_BENCHMARKS=OFF \
-  -DVENDRASIL_SANITIZE=address,undefined -DVENDRASIL_WERROR=ON >/dev/null
+  -DVENDRASIL_SANITIZE=address,undefined -DVENDRASIL_WERROR=ON -DVENDRASIL_WINE_TESTS=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 echo "test: running the tests under the sanitizers"
-# valgrind cannot run a sanitized program; the memcheck run above covers that ground.
+# valgrind cannot run a sanitized program; the memcheck run above covers that ground. The
+# Windows program is not built with the sanitizers, so its run under Wine above is enough.
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE memcheck
 

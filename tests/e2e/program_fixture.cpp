@@ -7,7 +7,25 @@ bool HasManager(Display* display) {
          !ReadLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
 }
 
+bool StartLinuxProgram(LaunchedProgram* program, const std::string& path, const char* display,
+                       const char* locale) {
+  return Launch(program, path, display, locale);
+}
+
+pid_t LinuxWindowPid(const LaunchedProgram& program) { return program.Pid; }
+
 }  // namespace
+
+const ProgramKind kLinuxProgram = {
+    "Linux", VENDRASIL_PROGRAM, VENDRASIL_BAD_PICTURE_PROGRAM, StartLinuxProgram, LinuxWindowPid,
+    Kill, false,
+};
+
+std::string KindName(const testing::TestParamInfo<const ProgramKind*>& info) {
+  return info.param->Name;
+}
+
+void PrintTo(const ProgramKind* kind, std::ostream* out) { *out << kind->Name; }
 
 bool WholeFrameShown(const Screenshot& shot) {
   if (shot.Width != kClientWidth || shot.Height != kClientHeight) return false;
@@ -23,7 +41,7 @@ bool WholeFrameShown(const Screenshot& shot) {
 void ProgramOnServer::SetUp() { TolerateVanishedWindows(); }
 
 void ProgramOnServer::TearDown() {
-  Kill(&program_);
+  kind_->End(&program_);
   Kill(&manager_);
   if (probe_ != nullptr) XCloseDisplay(probe_);
   probe_ = nullptr;
@@ -48,9 +66,14 @@ void ProgramOnServer::StartWindowManager() {
 }
 
 void ProgramOnServer::StartProgram(const char* path, const char* locale) {
-  ASSERT_TRUE(Launch(&program_, path, server_.Name.c_str(), locale));
-  window_ = FindProgramWindow(probe_, program_.Pid, kPatientMs);
+  if (path == nullptr) path = kind_->Program;
+  ASSERT_TRUE(kind_->Start(&program_, path, server_.Name.c_str(), locale));
+  window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), kPatientMs);
   ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
+  if (kind_->UnderWine && !IsRunning(&manager_)) {
+    XSetInputFocus(probe_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(probe_, False);
+  }
   std::string caption = WaitForCaption(probe_, window_, kCaptionPrefix, kPatientMs);
   ASSERT_EQ(caption.rfind(kCaptionPrefix, 0), 0u) << caption;
 }

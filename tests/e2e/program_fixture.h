@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -37,6 +39,25 @@ inline constexpr Box kReachable = {300, 170, 670, 515};      // no particle ever
 // The prefix of every caption the program sets.
 inline constexpr const char* kCaptionPrefix = "Vendrasil v1 / ";
 
+// Which build of the program a test runs, and how: the Linux one as it is, or the Windows one
+// under Wine (tests/e2e/wine_program.h).
+struct ProgramKind {
+  const char* Name;
+  const char* Program;            // built with the project's own picture
+  const char* BadPictureProgram;  // built with a picture that does not decode
+  // Starts `path` on `display` (DISPLAY unset when null), with LC_ALL `locale` when not null.
+  bool (*Start)(LaunchedProgram* program, const std::string& path, const char* display,
+                const char* locale);
+  // The pid the program's window carries in _NET_WM_PID; -1 when none is known in time.
+  pid_t (*WindowPid)(const LaunchedProgram& program);
+  // Ends whatever Start began, in whatever state it is.
+  void (*End)(LaunchedProgram* program);
+  // The Windows build under Wine. Its window takes the keyboard focus only from a window
+  // manager, so that without one the test gives it the focus, as a window manager would.
+  bool UnderWine;
+};
+extern const ProgramKind kLinuxProgram;
+
 class ProgramOnServer : public testing::Test {
  protected:
   void SetUp() override;
@@ -47,9 +68,9 @@ class ProgramOnServer : public testing::Test {
   void StartServer(const XvfbOptions& options = {});
   // Starts openbox on the server and waits until it manages windows.
   void StartWindowManager();
-  // Starts the program and waits for its window and first caption: from then on it has the
-  // focus (without a window manager) and draws frames.
-  void StartProgram(const char* path = kProgram, const char* locale = "C");
+  // Starts the program (kind_'s own when `path` is null) and waits for its window and first
+  // caption: from then on it has the focus (without a window manager) and draws frames.
+  void StartProgram(const char* path = nullptr, const char* locale = "C");
   // Takes screenshots of the program's window until `ready` holds or `timeoutMs` passes;
   // returns the last one.
   Screenshot ShotWhen(const std::function<bool(const Screenshot&)>& ready,
@@ -60,12 +81,25 @@ class ProgramOnServer : public testing::Test {
   // Saves a screenshot under the build's artifacts directory for a person to look at.
   static void SaveArtifact(const Screenshot& shot, const std::string& name);
 
+  const ProgramKind* kind_ = &kLinuxProgram;
   XvfbServer server_;
   Display* probe_ = nullptr;
   LaunchedProgram manager_;
   LaunchedProgram program_;
   Window window_ = 0;
 };
+
+// The suite of tests that run each kind of program.
+class EachProgram : public ProgramOnServer, public testing::WithParamInterface<const ProgramKind*> {
+ protected:
+  void SetUp() override {
+    kind_ = GetParam();
+    ProgramOnServer::SetUp();
+  }
+};
+// The kind's name, for the tests' names and gtest's messages.
+std::string KindName(const testing::TestParamInfo<const ProgramKind*>& info);
+void PrintTo(const ProgramKind* kind, std::ostream* out);
 
 // True when every pixel of the whole client area is drawn by the program: the window has its
 // size, and the bottom-right pixel and every pixel outside the box the particles can reach

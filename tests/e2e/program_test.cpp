@@ -1,6 +1,10 @@
 // The real program on a private Xvfb, driven through XTest and read back through Xlib.
 #include "tests/e2e/program_fixture.h"
 
+#ifdef VENDRASIL_WINE_TESTS
+#include "tests/e2e/wine_program.h"
+#endif
+
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -35,18 +39,38 @@ bool IsGrey(uint32_t pixel) {
   return ((pixel >> 16) & 0xFF) == ((pixel >> 8) & 0xFF) && ((pixel >> 8) & 0xFF) == (pixel & 0xFF);
 }
 
-class ProgramTest : public ProgramOnServer {
+XvfbOptions ScreenOptions() {
+  XvfbOptions options;
+  options.Width = kScreenWidth;
+  options.Height = kScreenHeight;
+  return options;
+}
+
+// What every build of the program does: the Linux one, and the Windows one under Wine where the
+// tests are built for it (tests/e2e/wine.cmake).
+class ProgramTest : public EachProgram {
  protected:
   void SetUp() override {
-    ProgramOnServer::SetUp();
-    XvfbOptions options;
-    options.Width = kScreenWidth;
-    options.Height = kScreenHeight;
-    StartServer(options);
+    EachProgram::SetUp();
+    StartServer(ScreenOptions());
   }
 };
 
-TEST_F(ProgramTest, WindowHasTheClientSizeCannotBeResizedAndIsCentred) {
+INSTANTIATE_TEST_SUITE_P(Linux, ProgramTest, testing::Values(&kLinuxProgram), KindName);
+#ifdef VENDRASIL_WINE_TESTS
+INSTANTIATE_TEST_SUITE_P(Wine, ProgramTest, testing::Values(&kWindowsProgramUnderWine), KindName);
+#endif
+
+// What is the Linux build's own: its X connection and its MIT-SHM fallback.
+class LinuxProgramTest : public ProgramOnServer {
+ protected:
+  void SetUp() override {
+    ProgramOnServer::SetUp();
+    StartServer(ScreenOptions());
+  }
+};
+
+TEST_P(ProgramTest, WindowHasTheClientSizeCannotBeResizedAndIsCentred) {
   StartProgram();
   int width = 0, height = 0;
   ReadClientSize(probe_, window_, &width, &height);
@@ -68,22 +92,26 @@ struct CaptionCase {
   const char* Locale;
   const char* Count;
   const char* Latin1Count;
+  const char* WineCount;  // where Wine's locale data differs from the C library's
 };
 
 // The thousands separator follows the user's locale; the caption stays valid UTF-8 even
 // where the separator is a character of several bytes.
 // WM_NAME carries the same count in Latin-1: the narrow no-break space becomes Latin-1's own.
+// Wine takes the user's locale from LC_ALL as well, but its French separator is the no-break
+// space, not the narrow one.
 constexpr CaptionCase kCaptionCases[] = {
-    {"C", "69,696", "69,696"},
-    {"de_DE.UTF-8", "69.696", "69.696"},
-    {"fr_FR.UTF-8", "69\u202f696", "69\xA0" "696"},
+    {"C", "69,696", "69,696", "69,696"},
+    {"de_DE.UTF-8", "69.696", "69.696", "69.696"},
+    {"fr_FR.UTF-8", "69\u202f696", "69\xA0" "696", "69\u00a0696"},
 };
 
-TEST_F(ProgramTest, CaptionShowsTheParticleCountAndAFrameRate) {
+TEST_P(ProgramTest, CaptionShowsTheParticleCountAndAFrameRate) {
   for (const CaptionCase& c : kCaptionCases) {
     SCOPED_TRACE(c.Locale);
-    StartProgram(kProgram, c.Locale);
-    std::string base = std::string("Vendrasil v1 / #Particles: ") + c.Count + " / FPS: ";
+    StartProgram(nullptr, c.Locale);
+    const char* count = kind_->UnderWine ? c.WineCount : c.Count;
+    std::string base = std::string("Vendrasil v1 / #Particles: ") + count + " / FPS: ";
     std::string caption = WaitForLongerCaption(probe_, window_, base.size(), kFrameWaitMs);
     ASSERT_EQ(caption.compare(0, base.size(), base), 0) << caption;
     std::string frames = caption.substr(base.size());
@@ -93,7 +121,8 @@ TEST_F(ProgramTest, CaptionShowsTheParticleCountAndAFrameRate) {
   }
 }
 
-TEST_F(ProgramTest, CaptionHasALatin1NameBesideTheUtf8One) {
+// WM_NAME is the Linux runtime's own; under Wine, Wine sets it.
+TEST_F(LinuxProgramTest, CaptionHasALatin1NameBesideTheUtf8One) {
   for (const CaptionCase& c : kCaptionCases) {
     SCOPED_TRACE(c.Locale);
     StartProgram(kProgram, c.Locale);
@@ -110,7 +139,10 @@ TEST_F(ProgramTest, CaptionHasALatin1NameBesideTheUtf8One) {
   }
 }
 
-TEST_F(ProgramTest, ShowsThePictureOverTheBackground) {
+// The picture is checked by where it lies and by its being grey, not pixel by pixel: when it
+// halves the picture, Wine's GDI+ may sample where the Linux build and Windows average, so the
+// builds' exact colours differ.
+TEST_P(ProgramTest, ShowsThePictureOverTheBackground) {
   StartProgram();
   auto settled = [](const Screenshot& shot) {
     if (!WholeFrameShown(shot)) return false;
@@ -138,7 +170,7 @@ TEST_F(ProgramTest, ShowsThePictureOverTheBackground) {
   EXPECT_EQ(colours, 0) << "a greyscale picture gives grey particles only";
 }
 
-TEST_F(ProgramTest, ParticlesFleeThePointerComeCloseWhileTheLeftButtonIsHeldAndReturn) {
+TEST_P(ProgramTest, ParticlesFleeThePointerComeCloseWhileTheLeftButtonIsHeldAndReturn) {
   StartProgram();
   const int area = DiskArea(40);
   // Far from the pointer's reach the hole is at least 90 pixels wide at every wobble phase.
@@ -172,21 +204,21 @@ TEST_F(ProgramTest, ParticlesFleeThePointerComeCloseWhileTheLeftButtonIsHeldAndR
   EXPECT_TRUE(refilled(back)) << "the particles do not return home once the pointer leaves";
 }
 
-TEST_F(ProgramTest, EscEndsTheProgramWithStatusZero) {
+TEST_P(ProgramTest, EscEndsTheProgramWithStatusZero) {
   StartProgram();
   TapKey(probe_, XK_Escape);
   EXPECT_EQ(ExitStatusWithin(), 0);
   EXPECT_EQ(program_.Stderr, "");
 }
 
-TEST_F(ProgramTest, CloseRequestEndsTheProgramWithStatusZero) {
+TEST_P(ProgramTest, CloseRequestEndsTheProgramWithStatusZero) {
   StartProgram();
   SendCloseRequest(probe_, window_);
   EXPECT_EQ(ExitStatusWithin(), 0);
   EXPECT_EQ(program_.Stderr, "");
 }
 
-TEST_F(ProgramTest, OtherKeysDoNotEndTheProgram) {
+TEST_P(ProgramTest, OtherKeysDoNotEndTheProgram) {
   StartProgram();
   for (unsigned long key : {XK_a, XK_space, XK_Return, XK_F4, XK_Left}) TapKey(probe_, key);
   CaptionWatch watch;
@@ -204,7 +236,7 @@ TEST_F(ProgramTest, OtherKeysDoNotEndTheProgram) {
 }
 
 // The plain XPutImage path: the whole frame lands, not only its first rows.
-TEST_F(ProgramTest, WorksWithoutMitShm) {
+TEST_F(LinuxProgramTest, WorksWithoutMitShm) {
   XvfbOptions options;
   options.Width = kScreenWidth;
   options.Height = kScreenHeight;

@@ -1,0 +1,92 @@
+#include "tests/e2e/wine_program.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kWine64 = VENDRASIL_WINE64;
+constexpr const char* kWineserver = VENDRASIL_WINESERVER;
+constexpr const char* kWinePrefix = VENDRASIL_WINE_PREFIX;
+// Far beyond any healthy run, so that only a hung Wine ever meets it.
+constexpr const char* kProgramTimeout = "600";
+constexpr const char* kServerTimeout = "60";
+
+// Runs a Wine command in the tests' prefix to its end and returns its exit status, -1 when it
+// could not be started.
+int RunInPrefix(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::string prefix = std::string("WINEPREFIX=") + kWinePrefix;
+  std::vector<char*> envp;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (std::string(*variable).rfind("WINEPREFIX=", 0) != 0) envp.push_back(*variable);
+  }
+  envp.push_back(prefix.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts the Windows program `exe` under Wine on `display` (unset when null), with LC_ALL, and
+// so Wine's user locale, set to `locale` when not null. program->Pid is that of `timeout`.
+bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe, const char* display,
+                     const char* locale) {
+  LaunchOptions options;
+  options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64, exe};
+  if (display == nullptr) {
+    options.DisplayUnset = true;
+  } else {
+    options.Display = display;
+  }
+  if (locale != nullptr) options.Locale = locale;
+  options.Environment = {
+      {"WINEPREFIX", kWinePrefix},
+      {"WINEDEBUG", "-all"},
+      // No .NET or HTML engine: Wine would offer to download them in a dialog nobody answers.
+      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+  };
+  return Launch(program, "timeout", options);
+}
+
+// The process that runs the Windows program itself: `timeout`'s child, whose pid Wine puts in
+// _NET_WM_PID. -1 when it has not appeared in time.
+pid_t WineProgramPid(const LaunchedProgram& program) {
+  const std::string pid = std::to_string(program.Pid);
+  const std::string children = "/proc/" + pid + "/task/" + pid + "/children";
+  pid_t child = -1;
+  bool found = WaitUntil(
+      [&] {
+        std::ifstream file(children);
+        return static_cast<bool>(file >> child) && child > 0;
+      },
+      kPatientMs);
+  return found ? child : -1;
+}
+
+// Ends the program and every other Wine process of the prefix, the wineserver included, so
+// that the next test starts Wine afresh on its own display.
+void EndUnderWine(LaunchedProgram* program) {
+  Kill(program);
+  RunInPrefix({"timeout", kServerTimeout, kWineserver, "-k"});
+  // -k only asks; the server is gone once -w returns.
+  RunInPrefix({"timeout", kServerTimeout, kWineserver, "-w"});
+}
+
+}  // namespace
+
+const ProgramKind kWindowsProgramUnderWine = {
+    "Wine", VENDRASIL_WINDOWS_PROGRAM, VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM, LaunchUnderWine,
+    WineProgramPid, EndUnderWine, true,
+};

@@ -1,0 +1,132 @@
+// The Win32 runtime's own logic: captions cut to 127 characters in UTF-16, the locale's first
+// character, key messages to key texts. Built for Windows and run under Wine by the Linux
+// tests; no test framework is built for Windows here, so each table names its failing rows and
+// the exit status is the number of them.
+#include <cstdio>
+#include <string>
+
+#include "wide_text.h"
+#include "window_keys.h"
+
+namespace {
+
+int failures = 0;
+
+void Expect(bool holds, const char* table, const char* row) {
+  if (holds) return;
+  ++failures;
+  std::printf("FAILED  %s: %s\n", table, row);
+}
+
+struct CaptionCase {
+  const char* Name;
+  std::string Text;
+  std::wstring Caption;
+};
+
+void CaptionsKeepWholeCharacters() {
+  const std::string a127(127, 'a');
+  const std::wstring wa127(127, L'a');
+  const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
+  const CaptionCase cases[] = {
+      {"plain text", "Vendrasil v1 / FPS: 60", L"Vendrasil v1 / FPS: 60"},
+      {"a separator of three UTF-8 bytes", "69\xE2\x80\xAF" "696", L"69\u202F696"},
+      {"128 characters lose the last", a127 + "b", wa127},
+      {"a pair as the 127th character stays", a127.substr(1) + grin,
+       wa127.substr(1) + L"\xD83D\xDE00"},
+      {"a pair as the 128th character goes whole", a127 + grin, wa127},
+      {"the text ends at its NUL", std::string("ab\0cd", 5), L"ab"},
+      {"a malformed byte becomes U+FFFD", "a\xFF" "b", L"a\uFFFDb"},
+      {"empty", "", L""},
+  };
+  for (const CaptionCase& c : cases) {
+    Expect(CaptionFromUtf8(c.Text) == c.Caption, "CaptionFromUtf8", c.Name);
+  }
+}
+
+struct SeparatorCase {
+  const char* Name;
+  const wchar_t* Setting;
+  std::string Character;
+};
+
+void SeparatorIsOneWholeCharacter() {
+  const SeparatorCase cases[] = {
+      {"empty", L"", ""},
+      {"a full stop", L".", "."},
+      {"only the first of several", L"'x", "'"},
+      {"no-break space", L"\u00A0", "\xC2\xA0"},
+      {"narrow no-break space", L"\u202F", "\xE2\x80\xAF"},
+      {"a pair", L"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {"half a pair", L"\xD83D", ""},
+      {"the second half alone", L"\xDE00", ""},
+  };
+  for (const SeparatorCase& c : cases) {
+    Expect(FirstCharacterAsUtf8(c.Setting) == c.Character, "FirstCharacterAsUtf8", c.Name);
+  }
+}
+
+struct UnitsCase {
+  const char* Name;
+  std::wstring Units;
+  std::u32string Characters;
+};
+
+void CharacterUnitsJoin() {
+  const UnitsCase cases[] = {
+      {"plain", L"ab", U"ab"},
+      {"a pair", L"\xD83D\xDE00", U"\U0001F600"},
+      {"half a pair before a plain unit", L"\xD83D" L"a", U"a"},
+      {"the second half alone", L"\xDE00" L"a", U"a"},
+  };
+  for (const UnitsCase& c : cases) {
+    wchar_t pending = 0;
+    std::u32string characters;
+    for (wchar_t unit : c.Units) {
+      if (char32_t character = JoinCharacterUnit(unit, &pending); character != 0) {
+        characters += character;
+      }
+    }
+    Expect(characters == c.Characters, "JoinCharacterUnit", c.Name);
+  }
+}
+
+struct KeyCase {
+  const char* Name;
+  WPARAM VirtualKey;
+  KeyModifiers Modifiers;
+  std::string Text;
+};
+
+void KeysWithoutCharactersGiveExtendedCodes() {
+  const KeyModifiers none{};
+  const KeyModifiers shift{true, false, false};
+  const KeyModifiers ctrl{false, true, false};
+  const KeyModifiers alt{false, false, true};
+  const KeyCase cases[] = {
+      {"F1", VK_F1, none, "\xFF\x3B"},
+      {"Shift+F10", VK_F10, shift, "\xFF\x5D"},
+      {"Alt+F12", VK_F12, alt, "\xFF\x8C"},
+      {"Ctrl+Home", VK_HOME, ctrl, "\xFF\x77"},
+      {"keypad 5 without NumLock", VK_CLEAR, none, "\xFF\x4C"},
+      {"Delete", VK_DELETE, none, "\xFF\x53"},
+      {"a letter arrives as a character", 'A', none, ""},
+      {"Esc arrives as a character", VK_ESCAPE, none, ""},
+      {"Shift alone", VK_SHIFT, shift, ""},
+  };
+  for (const KeyCase& c : cases) {
+    Expect(TranslateVirtualKey(c.VirtualKey, c.Modifiers).Text == c.Text, "TranslateVirtualKey",
+           c.Name);
+  }
+}
+
+}  // namespace
+
+int main() {
+  CaptionsKeepWholeCharacters();
+  SeparatorIsOneWholeCharacter();
+  CharacterUnitsJoin();
+  KeysWithoutCharactersGiveExtendedCodes();
+  std::printf("%d failed\n", failures);
+  return failures;
+}
