@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "wide_text.h"
+#include "system_error.h"
 #include "window_messages.h"
 
 namespace {
@@ -17,22 +17,6 @@ constexpr DWORD WindowExStyle = 0;
 constexpr ULONGLONG ForegroundWaitMs = 2000;
 constexpr DWORD ForegroundPollMs = 20;
 
-// The system's text for an error code, on one line and without its closing full stop.
-std::string SystemErrorText(DWORD error) {
-  // Without a window system to talk to (Wine with no display) creation fails with no code.
-  if (error == ERROR_SUCCESS) return "the window system gave no reason (is there a display?)";
-  wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = Utf8FromWide(text, length);
-  LocalFree(text);
-  message = message.substr(0, message.find_first_of("\r\n"));
-  while (!message.empty() && (message.back() == '.' || message.back() == ' ')) message.pop_back();
-  if (message.empty()) message = "system error " + std::to_string(error);
-  return message;
-}
-
 bool RegisterWindowClass(std::string* failure) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -45,7 +29,7 @@ bool RegisterWindowClass(std::string* failure) {
   if (RegisterClassExW(&windowClass) != 0) return true;
   DWORD error = GetLastError();
   if (error == ERROR_CLASS_ALREADY_EXISTS) return true;  // a window opened before this one
-  *failure = "cannot register the window class: " + SystemErrorText(error);
+  *failure = "RegisterClassExW: " + SystemErrorText(error);
   return false;
 }
 
@@ -82,7 +66,10 @@ HWND CreateGraphicsWindow(const OpenRequest& request, std::string* failure) {
                                 frame.bottom - frame.top, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) {
-    *failure = "cannot create the window: " + SystemErrorText(GetLastError());
+    DWORD error = GetLastError();
+    // Without a window system to talk to (Wine with no display) creation fails with no code.
+    *failure = error == ERROR_SUCCESS ? "the window system gave no reason (is there a display?)"
+                                      : "CreateWindowExW: " + SystemErrorText(error);
   }
   return window;
 }
