@@ -18,28 +18,38 @@ void CountParticles(benchmark::State& state, const BenchScene& scene) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// StepParticles as the program calls it, on the path the dispatcher chose.
-void StepBench(benchmark::State& state, uint32_t side, bool pointerInside) {
+// One frame per iteration of `step` on a copy of the settled scene.
+template <class Step>
+void TimeFrames(benchmark::State& state, uint32_t side, bool pointerInside, Step step) {
   BenchScene scene = SettledBenchScene(side, pointerInside);
   const int32_t x = pointerInside ? PointerInsideX(scene) : -1;
   const int32_t y = pointerInside ? PointerInsideY(scene) : -1;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    StepParticles(scene.Field, scene.BaseRadius, x, y, scene.View(), SecondsNow);
+    step(scene, x, y);
     benchmark::ClobberMemory();
   }
   CountParticles(state, scene);
 }
 
+// StepParticles as the program calls it, on the path the dispatcher chose.
+void StepBench(benchmark::State& state, uint32_t side, bool pointerInside) {
+  TimeFrames(state, side, pointerInside, [](BenchScene& scene, int32_t x, int32_t y) {
+    StepParticles(scene.Field, scene.BaseRadius, x, y, scene.View(), SecondsNow);
+  });
+}
+
 // One path of the dispatcher's, pointer inside, default scene.
 void PathBench(benchmark::State& state, StepPath path) {
-  BenchScene scene = SettledBenchScene(DefaultPictureSide, true);
-  const int32_t x = PointerInsideX(scene);
-  const int32_t y = PointerInsideY(scene);
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+  TimeFrames(state, DefaultPictureSide, true, [path](BenchScene& scene, int32_t x, int32_t y) {
     StepParticlesOn(path, scene.Field, scene.BaseRadius, x, y, scene.View(), SecondsNow);
-    benchmark::ClobberMemory();
-  }
-  CountParticles(state, scene);
+  });
+}
+
+// The plain step with the clock read through clock_gettime, as the program ran before.
+void ReferenceBench(benchmark::State& state, uint32_t side) {
+  TimeFrames(state, side, true, [](BenchScene& scene, int32_t x, int32_t y) {
+    StepParticlesPlain(scene.Field, scene.BaseRadius, x, y, scene.View(), ClockGettimeSeconds);
+  });
 }
 
 // What the law cannot avoid per particle: two readings of the program's clock and one arc
@@ -56,18 +66,6 @@ void FloorBench(benchmark::State& state, uint32_t side) {
       sum += std::atan2(particle.X - x, particle.Y - y);
     }
     benchmark::DoNotOptimize(sum);
-  }
-  CountParticles(state, scene);
-}
-
-// The plain step with the clock read through clock_gettime, as the program ran before.
-void ReferenceBench(benchmark::State& state, uint32_t side) {
-  BenchScene scene = SettledBenchScene(side, true);
-  const int32_t x = PointerInsideX(scene);
-  const int32_t y = PointerInsideY(scene);
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    StepParticlesPlain(scene.Field, scene.BaseRadius, x, y, scene.View(), ClockGettimeSeconds);
-    benchmark::ClobberMemory();
   }
   CountParticles(state, scene);
 }
