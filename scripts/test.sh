@@ -14,7 +14,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON
 cmake --build build-test -j"$jobs"
 echo "test: clang-tidy over the sources"
 scripts/lint.sh build-test
-echo "test: running the tests, the Windows program's under Wine among them"
+echo "test: running the tests, the Windows program's under Wine and the two-minute soak among them"
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 
 echo "test: configuring and building with the sanitizers into build-sanitize/"
@@ -23,9 +23,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_BENCH
 cmake --build build-sanitize -j"$jobs"
 echo "test: running the tests under the sanitizers"
 # valgrind cannot run a sanitized program; the memcheck run above covers that ground. The
-# Windows program is not built with the sanitizers, so its run under Wine above is enough.
+# Windows program is not built with the sanitizers, so its run under Wine above is enough. The
+# soak (label soak) ran once above; its two minutes would not find more here.
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE memcheck
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE 'memcheck|soak'
 
 echo "test: fuzzing the picture path (scripts/fuzz.sh, build-fuzz/)"
 scripts/fuzz.sh
