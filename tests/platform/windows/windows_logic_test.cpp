@@ -1,5 +1,5 @@
 // The Win32 runtime's own logic: captions cut to 127 characters in UTF-16, the locale's first
-// character, key messages to key texts. Built for Windows and run under Wine by the Linux
+// character, key messages to key texts, the first caption. Built for Windows and run under Wine by the Linux
 // tests; no test framework is built for Windows here, so each table names its failing rows and
 // the exit status is the number of them.
 #include <cstdio>
@@ -120,6 +120,11 @@ void KeysWithoutCharactersGiveExtendedCodes() {
   }
 }
 
+// The first caption: this program's own file name, less its folder and its ".exe".
+void FirstCaptionIsTheExecutablesName() {
+  Expect(ExecutableName() == L"windows_logic_tests", "ExecutableName", "this program");
+}
+
 }  // namespace
 
 int main() {
@@ -127,6 +132,7 @@ int main() {
   SeparatorIsOneWholeCharacter();
   CharacterUnitsJoin();
   KeysWithoutCharactersGiveExtendedCodes();
+  FirstCaptionIsTheExecutablesName();
   std::printf("%d failed\n", failures);
   return failures;
 }
