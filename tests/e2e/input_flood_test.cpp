@@ -9,24 +9,31 @@
 
 #include "tests/e2e/program_fixture.h"
 
+#ifdef VENDRASIL_WINE_TESTS
+#include "tests/e2e/wine_program.h"
+#endif
+
 namespace {
 
 // Memory the program may gain under a flood: the queues are fixed in size, so anything beyond
 // the allocator's slack is a leak.
 constexpr long kMostGrowthKilobytes = 4096;
 
-class InputFloodTest : public ProgramOnServer {
+class InputFloodTest : public EachProgram {
  protected:
   void SetUp() override {
-    ProgramOnServer::SetUp();
+    EachProgram::SetUp();
     StartServer();
   }
 
   void TearDown() override {
     StopInputStream(&motion_);
     StopInputStream(&repeats_);
-    ProgramOnServer::TearDown();
+    EachProgram::TearDown();
   }
+
+  // The resident memory of the process that runs the program (under Wine, Wine's).
+  long ProgramKilobytes() { return ResidentKilobytes(kind_->WindowPid(program_)); }
 
   void StartWatchedProgram() {
     StartProgram();
@@ -87,6 +94,12 @@ class InputFloodTest : public ProgramOnServer {
   InputStream repeats_;
 };
 
+INSTANTIATE_TEST_SUITE_P(Linux, InputFloodTest, testing::Values(&kLinuxProgram), KindName);
+#ifdef VENDRASIL_WINE_TESTS
+INSTANTIATE_TEST_SUITE_P(Wine, InputFloodTest, testing::Values(&kWindowsProgramUnderWine),
+                         KindName);
+#endif
+
 struct CloseCase {
   const char* Name;
   int KeyTaps;     // pressed and released before the close request, as fast as they go
@@ -99,17 +112,17 @@ constexpr CloseCase kCloseCases[] = {
     {"after thousands of key presses and motions", 2000, 127 + 20},
 };
 
-TEST_F(InputFloodTest, CloseRequestEndsItWithinAFewFramesOfTheQueuedEvents) {
+TEST_P(InputFloodTest, CloseRequestEndsItWithinAFewFramesOfTheQueuedEvents) {
   for (const CloseCase& c : kCloseCases) {
     SCOPED_TRACE(c.Name);
     StartWatchedProgram();
     WaitForFrames(1);
-    long before = ResidentKilobytes(program_.Pid);
+    long before = ProgramKilobytes();
     StreamMotion(1000);
     for (int i = 0; i < c.KeyTaps; ++i) TapKey(probe_, i % 2 == 0 ? XK_a : XK_b);
     WaitForFrames(10);  // by now thousands of motions have arrived
     ExpectPictureDrawn();
-    long during = ResidentKilobytes(program_.Pid);
+    long during = ProgramKilobytes();
     EXPECT_LT(during - before, kMostGrowthKilobytes) << "from " << before << " KiB";
 
     SendCloseRequest(probe_, window_);
@@ -127,19 +140,24 @@ struct RepeatCase {
   // True: the server's own auto-repeat of the held key, which stops at the next key pressed.
   // False: presses injected by the test, which go on after Esc.
   bool ServerRepeat;
+  // Under Wine too. Wine turns each X key event into messages through its server, one round
+  // trip each, so on a loaded machine 1000 presses a second pile up in Wine's own input queue,
+  // ahead of the runtime's key buffer, and Esc waits there.
+  bool UnderWine;
 };
 
 constexpr RepeatCase kRepeatCases[] = {
-    {"the server repeating a held key at 60 Hz", 60, true},
-    {"a key pressed again and again at 1000 Hz", 1000, false},
+    {"the server repeating a held key at 60 Hz", 60, true, true},
+    {"a key pressed again and again at 1000 Hz", 1000, false, false},
 };
 
-TEST_F(InputFloodTest, EscWhileAnotherKeyRepeatsEndsIt) {
+TEST_P(InputFloodTest, EscWhileAnotherKeyRepeatsEndsIt) {
   for (const RepeatCase& c : kRepeatCases) {
     SCOPED_TRACE(c.Name);
+    if (kind_->UnderWine && !c.UnderWine) continue;
     StartWatchedProgram();
     WaitForFrames(1);
-    long before = ResidentKilobytes(program_.Pid);
+    long before = ProgramKilobytes();
     if (c.ServerRepeat) SetKeyRepeat(probe_, 100, 1000 / c.PerSecond);
     PressKey(probe_, XK_a, true);
     if (!c.ServerRepeat) {
@@ -148,7 +166,7 @@ TEST_F(InputFloodTest, EscWhileAnotherKeyRepeatsEndsIt) {
     }
     WaitForFrames(10);
     ExpectPictureDrawn();
-    long during = ResidentKilobytes(program_.Pid);
+    long during = ProgramKilobytes();
     EXPECT_LT(during - before, kMostGrowthKilobytes) << "from " << before << " KiB";
 
     TapKey(probe_, XK_Escape);
