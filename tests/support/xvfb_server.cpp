@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,10 @@ bool StartXvfb(XvfbServer* server, std::string* error, const XvfbOptions& option
     return false;
   }
   server->DisplayNumber = number;
-  server->Name = ":" + std::to_string(number);
+  // Formatted rather than ":" + std::to_string: GCC 12 warns falsely there at -O3 (-Wrestrict).
+  char name[16];
+  std::snprintf(name, sizeof name, ":%d", number);
+  server->Name = name;
   if (!AcceptsConnections(server->Name)) {
     StopXvfb(server);
     *error = "Xvfb started but accepts no connection";
