@@ -1,5 +1,8 @@
 #include "failure_record.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -12,6 +15,8 @@ namespace {
 thread_local std::string LastFailure;
 
 std::mutex WarningLock;
+
+std::atomic<bool> FailureLineWritten{false};
 
 }  // namespace
 
@@ -27,4 +32,14 @@ void WarnOnce(const std::string& text) {
   if (!said->insert(text).second) return;
   std::fprintf(stderr, "vendrasil: warning: %s\n", text.c_str());
   std::fflush(stderr);
+}
+
+bool WriteFailureLine(const std::string& line) {
+  if (FailureLineWritten.exchange(true)) return false;
+  // One write, no stdio: the lost-connection handler calls this while another thread may hold
+  // stdio's locks, and ends the process right after.
+  const std::string text = line + "\n";
+  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+  (void)ignored;
+  return true;
 }

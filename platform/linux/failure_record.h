@@ -10,3 +10,8 @@ void RecordPlatformFailure(const std::string& call, const std::string& why);
 
 // Writes "vendrasil: warning: <text>" as one line on stderr, the first time this text comes.
 void WarnOnce(const std::string& text);
+
+// Writes the process's one failure line (with its newline) to stderr in one write, and returns
+// true; every later call writes nothing and returns false. The driver's reason and a lost X
+// connection noticed by another thread at the same moment must not make two lines.
+bool WriteFailureLine(const std::string& line);

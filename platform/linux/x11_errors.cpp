@@ -61,9 +61,10 @@ int OnXError(Display* display, XErrorEvent* error) {
   std::string why = cause != 0 && cause != EAGAIN ? std::strerror(cause) : "the server closed it";
   std::string line = "vendrasil: lost the connection to the X server";
   if (display != nullptr) line += std::string(" \"") + DisplayString(display) + "\"";
-  line += ": " + why + "\n";
-  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-  (void)ignored;
+  line += ": " + why;
+  // When the driver has already said why the program ends, the lost connection is part of that
+  // ending and adds no second line.
+  WriteFailureLine(line);
   _exit(1);
 }
 
