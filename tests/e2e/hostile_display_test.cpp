@@ -65,6 +65,11 @@ class HostileDisplayTest : public ProgramOnServer {
 TEST_F(HostileDisplayTest, LosingTheServerEndsTheProgramWithOneLine) {
   StartServer();
   StartProgram();
+  // The window shows before the pixel surface exists: lose the server only once the caption
+  // counts frames, so the loss meets the running program and not its start-up.
+  ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
+                        kFrameWaitMs))
+      << "no frames before the loss";
   XCloseDisplay(probe_);
   probe_ = nullptr;
   auto lost = std::chrono::steady_clock::now();
