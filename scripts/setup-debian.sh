@@ -22,7 +22,7 @@ esac
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev
-  libjpeg62-turbo-dev libpixman-1-dev libpng-dev
+  libjpeg62-turbo-dev libpixman-1-dev libpng-dev libsleef-dev
 )
 # The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
 test_packages=(

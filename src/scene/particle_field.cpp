@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "scene/arc_tangent.h"
 #include "scene/fast_trig.h"
 #include "scene/motion_law.h"
 
@@ -54,7 +55,7 @@ void StepParticlesPlain(ParticleField& field, int32_t repelRadius, int32_t point
       continue;
     }
     // dx first: angle 0 points straight down, so its sine is the horizontal share.
-    const double angle = std::atan2(x - pointerAtX, y - pointerAtY);
+    const double angle = ArcTangent(x - pointerAtX, y - pointerAtY);
     const double push = repelRadius / distance;
     const double sinA = FastSin(angle);
     const double t1 = secondsNow();

@@ -77,6 +77,23 @@ void StepParticlesOn(StepPath path, ParticleField& field, int32_t repelRadius, i
   }
 }
 
+void ArcTangentsOn(StepPath path, const double* ys, const double* xs, double* angles,
+                   size_t count) {
+  switch (path) {
+#if defined(VENDRASIL_X86_STEP_PATHS)
+    case StepPath::Avx2:
+      ArcTangentsOnAvx2Path(ys, xs, angles, count);
+      return;
+    case StepPath::Sse2:
+      ArcTangentsOnSse2Path(ys, xs, angles, count);
+      return;
+#endif
+    default:
+      ArcTangentsOnScalarPath(ys, xs, angles, count);
+      return;
+  }
+}
+
 void StepParticles(ParticleField& field, int32_t repelRadius, int32_t pointerX, int32_t pointerY,
                    PixelView pixels, SecondsClock secondsNow) {
   StepParticlesOn(ChosenStepPath(), field, repelRadius, pointerX, pointerY, pixels, secondsNow);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scene/arc_tangent.h"
 #include "scene/motion_law.h"
 #include "scene/particle_field.h"
 #include "scene/sine_polynomial.h"
@@ -25,6 +26,12 @@
 #endif
 
 #include "scene/step_kernel.h"
+
+#if defined(VENDRASIL_SLEEF)
+// sleef.h declares its AVX functions only where the whole file is compiled for AVX; here only
+// the functions below are, so the one this path calls is named here.
+extern "C" __m256d Sleef_cinz_atan2d4_u35avx(__m256d y, __m256d x);
+#endif
 
 namespace {
 
@@ -46,6 +53,13 @@ struct Avx2Lanes {
   static Doubles Mul(Doubles a, Doubles b) { return _mm256_mul_pd(a, b); }
   static Doubles Div(Doubles a, Doubles b) { return _mm256_div_pd(a, b); }
   static Doubles Sqrt(Doubles a) { return _mm256_sqrt_pd(a); }
+  static Doubles ArcTangent(Doubles y, Doubles x) {
+#if defined(VENDRASIL_SLEEF)
+    return Sleef_cinz_atan2d4_u35avx(y, x);
+#else
+    return ArcTangentLaneByLane<Avx2Lanes>(y, x);
+#endif
+  }
 
   static __m256i HighHalf(__m256i a, __m256i b) {
     return _mm256_srli_epi64(_mm256_mul_epi32(a, b), 32);
@@ -129,6 +143,10 @@ struct Avx2Lanes {
 
 void StepOnAvx2Path(Particle* particles, size_t count, const StepInputs& inputs) {
   StepInBlocks<Avx2Lanes>(particles, count, inputs);
+}
+
+void ArcTangentsOnAvx2Path(const double* ys, const double* xs, double* angles, size_t count) {
+  ArcTangentsInBlocks<Avx2Lanes>(ys, xs, angles, count);
 }
 
 #if defined(__clang__)

@@ -4,3 +4,7 @@
 void StepOnScalarPath(Particle* particles, size_t count, const StepInputs& inputs) {
   StepInBlocks<ScalarLanes>(particles, count, inputs);
 }
+
+void ArcTangentsOnScalarPath(const double* ys, const double* xs, double* angles, size_t count) {
+  ArcTangentsInBlocks<ScalarLanes>(ys, xs, angles, count);
+}

@@ -25,6 +25,13 @@ struct Sse2Lanes {
   static Doubles Mul(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
   static Doubles Div(Doubles a, Doubles b) { return _mm_div_pd(a, b); }
   static Doubles Sqrt(Doubles a) { return _mm_sqrt_pd(a); }
+  static Doubles ArcTangent(Doubles y, Doubles x) {
+#if defined(VENDRASIL_SLEEF)
+    return Sleef_cinz_atan2d2_u35sse2(y, x);
+#else
+    return ArcTangentLaneByLane<Sse2Lanes>(y, x);
+#endif
+  }
 
   // SSE2 multiplies unsigned only; a negative factor adds 2^32 times the other to the
   // unsigned product, which the two masked terms take back out of the high half.
@@ -106,6 +113,10 @@ struct Sse2Lanes {
 
 void StepOnSse2Path(Particle* particles, size_t count, const StepInputs& inputs) {
   StepInBlocks<Sse2Lanes>(particles, count, inputs);
+}
+
+void ArcTangentsOnSse2Path(const double* ys, const double* xs, double* angles, size_t count) {
+  ArcTangentsInBlocks<Sse2Lanes>(ys, xs, angles, count);
 }
 
 #endif

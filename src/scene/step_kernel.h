@@ -1,9 +1,9 @@
 // The motion law a few particles at a time, written once over a set of lane operations (one,
 // two or four doubles wide). Every lane operation is the IEEE operation of the plain step, in
-// the plain step's order, so each lane gives the plain step's bits. What cannot be done across
-// lanes stays scalar and in index order: the arc tangent, the two clock readings of each
-// particle, and the pixel writes. The calls come first in each block, so that no vector value
-// has to be saved around them.
+// the plain step's order, so each lane gives the plain step's bits; the arc tangent is the law's
+// own at every width. What cannot be done across lanes stays scalar and in index order: the two
+// clock readings of each particle and the pixel writes. The clock is read first in each block,
+// so that no vector value has to be saved around those calls.
 //
 // Included by each path's file after the instruction set is chosen, so that the templates below
 // are compiled for it; everything here has internal linkage, so no copy compiled for one
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scene/arc_tangent.h"
 #include "scene/motion_law.h"
 #include "scene/particle_field.h"
 #include "scene/sine_polynomial.h"
@@ -41,6 +42,7 @@ struct ScalarLanes {
   static Doubles Mul(Doubles a, Doubles b) { return a * b; }
   static Doubles Div(Doubles a, Doubles b) { return a / b; }
   static Doubles Sqrt(Doubles a) { return std::sqrt(a); }
+  static Doubles ArcTangent(Doubles y, Doubles x) { return ::ArcTangent(y, x); }
   static Doubles Sine(Doubles angle) { return SineOfPhase(PhaseOfAngle(angle)); }
   static Doubles Cosine(Doubles angle) { return SineOfPhase(PhaseOfAngle(angle) + QuarterTurn); }
   static Doubles KeepWhereZero(Doubles distance, Doubles kept, Doubles moved) {
@@ -79,19 +81,28 @@ struct ScalarLanes {
   }
 };
 
+// The law's arc tangent one lane at a time, for builds without a vector one.
+template <class Lanes>
+typename Lanes::Doubles ArcTangentLaneByLane(typename Lanes::Doubles y,
+                                             typename Lanes::Doubles x) {
+  alignas(32) double ys[Lanes::Width], xs[Lanes::Width], angles[Lanes::Width];
+  Lanes::Store(ys, y);
+  Lanes::Store(xs, x);
+  for (size_t k = 0; k < Lanes::Width; ++k) angles[k] = ::ArcTangent(ys[k], xs[k]);
+  return Lanes::Load(angles);
+}
+
 template <class Lanes>
 inline void StepBlock(Particle* particles, const StepInputs& in) {
   using L = Lanes;
   using D = typename Lanes::Doubles;
   constexpr size_t Width = Lanes::Width;
 
-  // The calls first, while no vector value is live that they would make us save and restore.
-  alignas(32) double angles[Width], firstTimes[Width], secondTimes[Width];
+  // The clock first, while no vector value is live that the calls would make us save.
+  alignas(32) double firstTimes[Width], secondTimes[Width];
   for (size_t k = 0; k < Width; ++k) {
     const double dx = particles[k].X - in.PointerX;
     const double dy = particles[k].Y - in.PointerY;
-    // dx first: angle 0 points straight down, so its sine is the horizontal share.
-    angles[k] = std::atan2(dx, dy);
     // The particle under the pointer (its distance, the root of this sum, is 0) stays put and
     // reads no clock, as in the plain step.
     firstTimes[k] = secondTimes[k] = 0.0;
@@ -107,7 +118,8 @@ inline void StepBlock(Particle* particles, const StepInputs& in) {
   const D dy = L::Sub(y, L::Broadcast(in.PointerY));
   // PointDistance(pointer, position): the same differences, dx * dx rounded first.
   const D distance = L::Sqrt(L::Add(L::Mul(dx, dx), L::Mul(dy, dy)));
-  const D angle = L::LoadScalars(angles);
+  // dx first: angle 0 points straight down, so its sine is the horizontal share.
+  const D angle = L::ArcTangent(dx, dy);
   const D push = L::Div(L::Broadcast(in.Radius), distance);
   const D sinA = L::Sine(angle);
   const D cosA = L::Cosine(angle);
@@ -139,6 +151,23 @@ inline void StepBlock(Particle* particles, const StepInputs& in) {
     pixels.Bits[indices[2][k]] = color;
     pixels.Bits[indices[3][k]] = color;
   }
+}
+
+// The law's arc tangent of each pair, Lanes::Width pairs at a time as the step takes them.
+template <class Lanes>
+void ArcTangentsInBlocks(const double* ys, const double* xs, double* angles, size_t count) {
+  constexpr size_t Width = Lanes::Width;
+  size_t index = 0;
+  for (; index + Width <= count; index += Width) {
+    alignas(32) double y[Width], x[Width], angle[Width];
+    for (size_t k = 0; k < Width; ++k) {
+      y[k] = ys[index + k];
+      x[k] = xs[index + k];
+    }
+    Lanes::Store(angle, Lanes::ArcTangent(Lanes::Load(y), Lanes::Load(x)));
+    for (size_t k = 0; k < Width; ++k) angles[index + k] = angle[k];
+  }
+  for (; index < count; ++index) angles[index] = ::ArcTangent(ys[index], xs[index]);
 }
 
 // Whole blocks of Lanes::Width particles, then the rest one at a time. Pixel indices are

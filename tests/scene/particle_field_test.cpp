@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "picture/imaging.h"
+#include "scene/arc_tangent.h"
 #include "scene/fast_trig.h"
 #include "scene/particle_field.h"
 #include "scene/particle_seeding.h"
@@ -211,7 +212,7 @@ TEST_F(StepParticlesTest, ReturnTermAndUnavailablePointerPushFromMinusOne) {
   UpdateRepelRadius(&radius, 1320, -1);
   StepParticles(field, radius, -1, -1, Screen.Surface, SecondsNow);
   // From (-1, -1) the particle is 3 right and 4 down: d = 5, push 264.
-  const double angle = std::atan2(3.0, 4.0);
+  const double angle = ArcTangent(3.0, 4.0);
   const double newX = ((1.0 * 4.0 + 264.0) * FastSin(angle) + 2.0) + (12.0 - 2.0) / 10.0;
   const double newY = ((-0.0 * 5.0 + 264.0) * FastCos(angle) + 3.0) + (33.0 - 3.0) / 10.0;
   EXPECT_EQ(Bits(field[0].X), Bits(newX)) << field[0].X;
