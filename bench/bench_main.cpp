@@ -73,6 +73,7 @@ void PrintTable(const std::map<std::string, Figure>& f) {
     Row(("floor " + s).c_str(), Get(f, "floor/" + s, true), "ns/p");
     Row(("reference path " + s).c_str(), Get(f, "reference/" + s, true), "ns/p");
   }
+  Row("floor default, the step's own arc tangent", Get(f, "law-floor/default", true), "ns/p");
   for (const char* path : {"scalar", "sse2", "avx2"}) {
     const double value = Get(f, std::string("path/") + path, true);
     if (value > 0.0) Row((std::string("step default on the ") + path + " path").c_str(), value, "ns/p");
@@ -82,11 +83,15 @@ void PrintTable(const std::map<std::string, Figure>& f) {
   Row("present with MIT-SHM", Get(f, "present/mit-shm", false) / 1e6, "ms");
   Row("present without MIT-SHM (XPutImage)", Get(f, "present/put-image", false) / 1e6, "ms");
   Row("bare MIT-SHM put and its wait", Get(f, "present/bare-shm-put", false) / 1e6, "ms");
+  Row("the floors run as one frame", Get(f, "frame/floors", false) / 1e6, "ms");
   Row("whole frame without the pause", Get(f, "frame/default", false) / 1e6, "ms");
+  Row("frames back to back, no pause at all", Get(f, "frame/back-to-back", false) / 1e6, "ms");
 
   const double step = Get(f, "step/default/pointer-inside", true);
   const double floor = Get(f, "floor/default", true);
   Ratio("step / floor (default, pointer inside)", Divide(step, floor), "<= 1.3");
+  Ratio("step / floor with the step's own arc tangent",
+        Divide(step, Get(f, "law-floor/default", true)), "");
   Ratio("reference / step (default, pointer inside)",
         Divide(Get(f, "reference/default", true), step), ">= 2.5");
   double least = 0.0, most = 0.0;
@@ -99,6 +104,8 @@ void PrintTable(const std::map<std::string, Figure>& f) {
   const double floors = floor * 69696 + Get(f, "memset", false) + Get(f, "present/bare-shm-put", false);
   Ratio("whole frame / sum of the floors", Divide(Get(f, "frame/default", false), floors),
         "<= 1.25");
+  Ratio("back to back / the floors run as one frame",
+        Divide(Get(f, "frame/back-to-back", false), Get(f, "frame/floors", false)), "");
   Ratio("clear / memset", Divide(Get(f, "clear", false), Get(f, "memset", false)), "<= 1.5");
 }
 

@@ -2,10 +2,14 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <map>
 #include <utility>
 
 #include "app/screen_size.h"
+#include "scene/step_paths.h"
 #include "window/graphics_window.h"
 
 BenchScene MakeBenchScene(uint32_t pictureSide) {
@@ -59,4 +63,34 @@ double ClockGettimeSeconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double FloorOfScene(const BenchScene& scene, double x, double y) {
+  double sum = 0.0;
+  for (const Particle& particle : scene.Field) {
+    sum += SecondsNow();
+    sum += SecondsNow();
+    sum += std::atan2(particle.X - x, particle.Y - y);
+  }
+  return sum;
+}
+
+double LawFloorOfScene(const BenchScene& scene, double x, double y) {
+  // In blocks that stay in the first level of cache, as the step's do.
+  constexpr size_t Block = 64;
+  const StepPath path = ChosenStepPath();
+  double dxs[Block], dys[Block], angles[Block];
+  double sum = 0.0;
+  for (size_t first = 0; first < scene.Field.size(); first += Block) {
+    const size_t count = std::min(Block, scene.Field.size() - first);
+    for (size_t k = 0; k < count; ++k) {
+      dxs[k] = scene.Field[first + k].X - x;
+      dys[k] = scene.Field[first + k].Y - y;
+      sum += SecondsNow();
+      sum += SecondsNow();
+    }
+    ArcTangentsOn(path, dxs, dys, angles, count);
+    for (size_t k = 0; k < count; ++k) sum += angles[k];
+  }
+  return sum;
 }

@@ -35,6 +35,13 @@ void SettleBenchScene(BenchScene& scene, int32_t x, int32_t y, int frames);
 // per size and pointer, since Google Benchmark calls each benchmark several times.
 const BenchScene& SettledBenchScene(uint32_t pictureSide, bool pointerInside);
 
+// What the law cannot avoid for each particle of the scene, with the pointer at (x, y): two
+// readings of the program's clock and one arc tangent, summed so that none is dropped. The
+// floor takes the C library's atan2; the law's floor takes the arc tangent the step takes, on
+// the path the dispatcher chose.
+double FloorOfScene(const BenchScene& scene, double x, double y);
+double LawFloorOfScene(const BenchScene& scene, double x, double y);
+
 // The reference clock: clock_gettime(CLOCK_MONOTONIC) per reading, out of line, as the program
 // read it before its own counter.
 double ClockGettimeSeconds();

@@ -2,7 +2,6 @@
 // scene sizes; and each path the dispatcher can take.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 
 #include "bench/bench_scene.h"
@@ -52,20 +51,14 @@ void ReferenceBench(benchmark::State& state, uint32_t side) {
   });
 }
 
-// What the law cannot avoid per particle: two readings of the program's clock and one arc
-// tangent, summed so that none is dropped.
-void FloorBench(benchmark::State& state, uint32_t side) {
+// What the law cannot avoid per particle, with the C library's atan2 or the law's own.
+void FloorBench(benchmark::State& state, uint32_t side, bool lawArcTangent) {
   const BenchScene& scene = SettledBenchScene(side, true);
   const double x = PointerInsideX(scene);
   const double y = PointerInsideY(scene);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    double sum = 0.0;
-    for (const Particle& particle : scene.Field) {
-      sum += SecondsNow();
-      sum += SecondsNow();
-      sum += std::atan2(particle.X - x, particle.Y - y);
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(lawArcTangent ? LawFloorOfScene(scene, x, y)
+                                           : FloorOfScene(scene, x, y));
   }
   CountParticles(state, scene);
 }
@@ -81,11 +74,13 @@ void RegisterSceneBenchmarks() {
     benchmark::RegisterBenchmark(("step/" + name + "/pointer-away").c_str(), StepBench, side,
                                  false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("floor/" + name).c_str(), FloorBench, side)
+    benchmark::RegisterBenchmark(("floor/" + name).c_str(), FloorBench, side, false)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("reference/" + name).c_str(), ReferenceBench, side)
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("law-floor/default", FloorBench, DefaultPictureSide, true)
+      ->Unit(benchmark::kMillisecond);
   for (StepPath path : StepPathsOnThisMachine()) {
     benchmark::RegisterBenchmark((std::string("path/") + StepPathName(path)).c_str(), PathBench,
                                  path)

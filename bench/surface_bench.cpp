@@ -1,7 +1,7 @@
 // The pixel surface's share of the frame, and the whole frame, on private X servers: the clear
 // beside a memset of the same buffer, the presentation with MIT-SHM and without, a bare
-// MIT-SHM put with its wait (the presentation's floor), and clear, step, present and caption
-// together without the pause.
+// MIT-SHM put with its wait (the presentation's floor), the floors run as one frame, and clear,
+// step, present and caption together without the pause.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
@@ -9,11 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "bench/bench_scene.h"
+#include "app/driver.h"
 #include "bench/bench_table.h"
 #include "present/pixel_surface.h"
 #include "tests/support/test_window.h"
@@ -78,50 +80,92 @@ void PresentBench(benchmark::State& state, bool sharedMemory) {
   }
 }
 
-// The presentation's floor: one shared-memory put of the window's size and the wait for the
-// server's completion event, straight on Xlib.
-void BareShmPutBench(benchmark::State& state) {
-  TestWindow window;
-  std::string error;
-  if (!OpenTestWindow(&window, Servers->SharedMemory, Width, Height, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
+// A shared-memory image of the window's size on a test window, straight on Xlib: the
+// presentation's floor is one put of it and the wait for the server's completion event.
+struct BareShmImage {
+  TestWindow Window;
+  XShmSegmentInfo Segment{};
+  XImage* Image = nullptr;
+  GC Gc = nullptr;
+  int Completion = 0;
+
+  explicit BareShmImage(benchmark::State& state) {
+    std::string error;
+    if (!OpenTestWindow(&Window, Servers->SharedMemory, Width, Height, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    Display* display = Window.XDisplay;
+    Image = XShmCreateImage(display, DefaultVisual(display, DefaultScreen(display)), 24, ZPixmap,
+                            nullptr, &Segment, Width, Height);
+    Segment.shmid = shmget(IPC_PRIVATE, Bytes(), IPC_CREAT | 0600);
+    Segment.shmaddr = Image->data = static_cast<char*>(shmat(Segment.shmid, nullptr, 0));
+    XShmAttach(display, &Segment);
+    XSync(display, False);
+    shmctl(Segment.shmid, IPC_RMID, nullptr);
+    Fill();
+    Gc = XCreateGC(display, Window.Id, 0, nullptr);
+    XSetGraphicsExposures(display, Gc, False);
+    Completion = XShmGetEventBase(display) + ShmCompletion;
   }
-  Display* display = window.XDisplay;
-  XShmSegmentInfo segment{};
-  XImage* image = XShmCreateImage(display, DefaultVisual(display, DefaultScreen(display)), 24,
-                                  ZPixmap, nullptr, &segment, Width, Height);
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * Height,
-                         IPC_CREAT | 0600);
-  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  XShmAttach(display, &segment);
-  XSync(display, False);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  std::memset(image->data, 0x40, static_cast<size_t>(image->bytes_per_line) * Height);
-  GC gc = XCreateGC(display, window.Id, 0, nullptr);
-  XSetGraphicsExposures(display, gc, False);
-  const int completion = XShmGetEventBase(display) + ShmCompletion;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    XShmPutImage(display, window.Id, gc, image, 0, 0, 0, 0, Width, Height, True);
+  ~BareShmImage() {
+    if (Image != nullptr) {
+      XFreeGC(Window.XDisplay, Gc);
+      XShmDetach(Window.XDisplay, &Segment);
+      XSync(Window.XDisplay, False);
+      shmdt(Segment.shmaddr);
+      Image->data = nullptr;
+      XDestroyImage(Image);
+    }
+    CloseTestWindow(&Window);
+  }
+  BareShmImage(const BareShmImage&) = delete;
+  BareShmImage& operator=(const BareShmImage&) = delete;
+
+  bool Open() const { return Image != nullptr; }
+  size_t Bytes() const { return static_cast<size_t>(Image->bytes_per_line) * Height; }
+  void Fill() { std::memset(Image->data, 0x40, Bytes()); }
+  void PutAndWait() {
+    XShmPutImage(Window.XDisplay, Window.Id, Gc, Image, 0, 0, 0, 0, Width, Height, True);
     XEvent event;
     XIfEvent(
-        display, &event,
+        Window.XDisplay, &event,
         [](Display*, XEvent* e, XPointer type) {
           return e->type == *reinterpret_cast<int*>(type) ? True : False;
         },
-        reinterpret_cast<XPointer>(const_cast<int*>(&completion)));
+        reinterpret_cast<XPointer>(&Completion));
   }
-  XFreeGC(display, gc);
-  XShmDetach(display, &segment);
-  XSync(display, False);
-  shmdt(segment.shmaddr);
-  image->data = nullptr;
-  XDestroyImage(image);
-  CloseTestWindow(&window);
+};
+
+void BareShmPutBench(benchmark::State& state) {
+  BareShmImage image(state);
+  if (!image.Open()) return;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+    image.PutAndWait();
+  }
 }
 
-// The frame loop's steps 1 to 6 on the program's own window, without the pause.
-void WholeFrameBench(benchmark::State& state) {
+// The same floors in a frame's order, timed together: the step's floor over the default scene,
+// the fill and the put with its wait. Run back to back, the puts find the server busy and warm;
+// in a frame it has been idle for as long as the step took.
+void FloorFrameBench(benchmark::State& state) {
+  const BenchScene& scene = SettledBenchScene(DefaultPictureSide, true);
+  BareShmImage image(state);
+  if (!image.Open()) return;
+  const double x = PointerInsideX(scene);
+  const double y = PointerInsideY(scene);
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+    image.Fill();
+    benchmark::DoNotOptimize(FloorOfScene(scene, x, y));
+    image.PutAndWait();
+  }
+}
+
+// The frame loop's steps 1 to 6 on the program's own window. With the program's pause after
+// each frame, untimed, as the program runs: the server copies the frame during the pause, and
+// the figure is what a frame costs besides it. Or frame after frame without any pause, so that
+// each clear waits for the server's copy, woken from idle, of the frame before.
+void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
   BenchScene scene = SettledBenchScene(DefaultPictureSide, true);
   if (!GraphicsWindowFailure().empty()) {
     state.SkipWithError(GraphicsWindowFailure().c_str());
@@ -141,6 +185,7 @@ void WholeFrameBench(benchmark::State& state) {
   // Settled with the pointer inside the picture; from here the pointer is read as the program
   // reads it.
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+    const double start = SecondsNow();
     ClearPixelSurface(surface);
     int32_t x = 0, y = 0, wheel = 0, buttons = 0, clip = 0;
     QueryMouse(&x, &y, &wheel, &buttons, &clip);
@@ -148,6 +193,8 @@ void WholeFrameBench(benchmark::State& state) {
     StepParticles(scene.Field, radius, x, y, pixels, SecondsNow);
     PresentPixelSurface(surface);
     CountFrame(&rate, caption);
+    state.SetIterationTime(SecondsNow() - start);
+    if (pauseBetweenFrames) PauseMs(FramePauseMs);
   }
   ReleasePixelSurface(surface, GetNativeWindowHandle());
 }
@@ -167,7 +214,13 @@ void RegisterSurfaceBenchmarks(const BenchServers& servers) {
   benchmark::RegisterBenchmark("present/bare-shm-put", BareShmPutBench)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  benchmark::RegisterBenchmark("frame/default", WholeFrameBench)
+  benchmark::RegisterBenchmark("frame/floors", FloorFrameBench)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
+  benchmark::RegisterBenchmark("frame/default", WholeFrameBench, true)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("frame/back-to-back", WholeFrameBench, false)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
 }

@@ -151,7 +151,7 @@ void RunFrames(Program& program) {
     PresentPixelSurface(program.Surface);
     CountFrame(&program.Rate, program.BaseCaption);
     if (PollWindowEvent(&event) != 0 && event.Type == EventWindowClose) return;
-    PauseMs(5);
+    PauseMs(FramePauseMs);
     if (ReadKey() == kEscape) return;
   }
 }

@@ -1,7 +1,11 @@
 // The program: start-up, the frame loop and shut-down, each in its fixed order.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// The pause at the end of each frame, in milliseconds.
+inline constexpr int32_t FramePauseMs = 5;
 
 // Runs the program on the picture file at `picturePath`, or on the embedded picture when it is
 // empty, and ends the process through EndProgram: with status 0 after Esc or the close request,
