@@ -2,11 +2,11 @@
 # Runs the benchmark suite and prints its table, then the caption's frame rate of the real
 # program on a private Xvfb. Not part of the tests: the figures are for reading, not for
 # passing. Builds the shipped configuration (Release) into build-bench/.
-#   scripts/bench.sh [repetitions]     (default 5; the table shows medians)
+#   scripts/bench.sh [repetitions]     (default 9; the table shows medians)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh test  # the benchmark library, Xvfb and x11-utils come with the tests
-repetitions=${1:-5}
+repetitions=${1:-9}
 
 echo "bench: configuring and building into build-bench/"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -15,8 +15,10 @@ cmake --build build-bench --target vendrasil_bench vendrasil -j"$(nproc)" >/dev/
 echo "bench: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
   "load $(cut -d' ' -f1-3 /proc/loadavg), clock source" \
   "$(cat /sys/devices/system/clocksource/clocksource0/current_clocksource 2>/dev/null || echo unknown)"
+# The repetitions of all benchmarks run in random order, so that a slow spell of this shared
+# machine falls on every figure alike and not on one side of a ratio.
 build-bench/bench/vendrasil_bench --benchmark_repetitions="$repetitions" \
-  --benchmark_report_aggregates_only=true
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 # The caption after a few seconds of the real program, on a server of its own.
 display=""
