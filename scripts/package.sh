@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Builds the Debian package into build-package/ and checks it: lintian must report no error,
-# the desktop entry must pass desktop-file-validate, and the program unpacked from the package
-# into a temporary folder (dpkg -x) must run and report its version.
+# Builds the Debian package into build-package/ and checks it: lintian must report no error
+# and no missing hardening, the desktop entry must pass desktop-file-validate, and the program
+# unpacked from the package into a temporary folder (dpkg -x) must run and report its version.
 #
 #   scripts/package.sh [CMAKE_OPTION]...   extra options for the configure step
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 echo "package: configuring and building into build-package/"
+# Built with Debian's own hardening, as the distribution's packages are: stack protector,
+# fortified library calls, read-only relocations bound at start.
+flag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_TESTS=OFF \
-  -DVENDRASIL_BENCHMARKS=OFF "$@" >/dev/null
+  -DVENDRASIL_BENCHMARKS=OFF \
+  -DCMAKE_C_FLAGS="$(flag CPPFLAGS) $(flag CFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" "$@" >/dev/null
 cmake --build build-package -j"$(nproc)"
 rm -f build-package/vendrasil_*.deb
 (cd build-package && cpack -G DEB >/dev/null 2>&1) || { echo "package: cpack failed"; exit 1; }
@@ -19,11 +25,15 @@ dpkg-deb --field "$deb" Package Version Section Depends
 
 echo "package: lintian"
 status=0
-findings=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+findings=$(lintian --fail-on error --display-info "$deb" 2>&1) || status=$?
 # lintian warns when it runs as root (a CI machine's user); that is no finding.
 grep -v '^running with root privileges' <<<"$findings" || true
 if [ "$status" -ne 0 ]; then
   echo "package: lintian reports errors"
+  exit 1
+fi
+if grep -q ' hardening-' <<<"$findings"; then
+  echo "package: the program is built without part of Debian's hardening"
   exit 1
 fi
 
