@@ -1,5 +1,7 @@
 #include "failure_record.h"
 
+#include <errno.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +18,8 @@ thread_local std::string LastFailure;
 
 std::mutex WarningLock;
 
+// Taken by the one call that writes the failure line; set once that line is out.
+std::atomic<bool> FailureLineClaimed{false};
 std::atomic<bool> FailureLineWritten{false};
 
 }  // namespace
@@ -35,11 +39,24 @@ void WarnOnce(const std::string& text) {
 }
 
 bool WriteFailureLine(const std::string& line) {
-  if (FailureLineWritten.exchange(true)) return false;
-  // One write, no stdio: the lost-connection handler calls this while another thread may hold
-  // stdio's locks, and ends the process right after.
+  if (FailureLineClaimed.exchange(true)) {
+    // The caller may end the process next, and with it the thread still writing the line: let
+    // that line out first. A stderr that takes nothing for seconds is not waited for.
+    for (int waited = 0; !FailureLineWritten.load() && waited < 2000; ++waited) {
+      timespec millisecond{0, 1000000};
+      nanosleep(&millisecond, nullptr);
+    }
+    return false;
+  }
+  // Plain writes, no stdio: the lost-connection handler calls this while another thread may
+  // hold stdio's locks, and ends the process right after.
   const std::string text = line + "\n";
-  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
-  (void)ignored;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  FailureLineWritten.store(true);
   return true;
 }

@@ -11,7 +11,9 @@ void RecordPlatformFailure(const std::string& call, const std::string& why);
 // Writes "vendrasil: warning: <text>" as one line on stderr, the first time this text comes.
 void WarnOnce(const std::string& text);
 
-// Writes the process's one failure line (with its newline) to stderr in one write, and returns
-// true; every later call writes nothing and returns false. The driver's reason and a lost X
-// connection noticed by another thread at the same moment must not make two lines.
+// Writes the process's one failure line (with its newline) to stderr, and returns true; every
+// later call writes nothing and returns false once that line is out (or after two seconds of a
+// stderr that takes nothing), so that a caller ending the process cannot cut it off. The
+// driver's reason and a lost X connection noticed by another thread at the same moment must
+// make one whole line.
 bool WriteFailureLine(const std::string& line);

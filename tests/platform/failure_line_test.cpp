@@ -2,10 +2,13 @@
 // first is written, and the other adds nothing. Each case runs in a child process of its own,
 // since the line can be written once per process.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "failure_record.h"
 #include "window/graphics_window.h"
@@ -49,6 +52,30 @@ TEST(FailureLine, OnlyTheFirstOfTwoReasonsIsWritten) {
               ShowFailureLine(driver);
             }),
             lost + "\n");
+}
+
+// The lost-connection handler ends the process right after its call. When another thread is
+// still writing the line (a long one, so that the write takes many turns through the pipe),
+// the handler's call must let that line out whole before the process ends.
+TEST(FailureLine, AProcessEndingAfterTheSecondReasonKeepsTheFirstWhole) {
+  const std::string first = "vendrasil: " + std::string(1 << 20, 'x');
+  const std::string second = "vendrasil: lost the connection to the X server \":3\": gone";
+  const std::string written = StderrOfChild([&] {
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      WriteFailureLine(first);
+      done = true;
+    });
+    // Until the first line is on its way through the pipe.
+    int pending = 0;
+    while (!done && ioctl(STDERR_FILENO, FIONREAD, &pending) == 0 && pending == 0) {
+    }
+    WriteFailureLine(second);
+    _exit(1);
+  });
+  EXPECT_EQ(written.size(), first.size() + 1);
+  EXPECT_TRUE(written == first + "\n") << written.size() << " bytes, starting "
+                                        << written.substr(0, 40);
 }
 
 }  // namespace
