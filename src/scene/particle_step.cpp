@@ -1,4 +1,5 @@
 // Chooses the step's path once, from what the CPU offers.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,25 @@ StepPath FastestPath() {
     if (PathRunsHere(path)) return path;
   }
   return StepPath::Scalar;
+}
+
+// What each path runs: its step and its arc tangent.
+struct PathKernels {
+  void (*Step)(Particle* particles, size_t count, const StepInputs& inputs);
+  void (*ArcTangents)(const double* ys, const double* xs, double* angles, size_t count);
+};
+
+PathKernels KernelsOf(StepPath path) {
+  switch (path) {
+#if defined(VENDRASIL_X86_STEP_PATHS)
+    case StepPath::Avx2:
+      return {StepOnAvx2Path, ArcTangentsOnAvx2Path};
+    case StepPath::Sse2:
+      return {StepOnSse2Path, ArcTangentsOnSse2Path};
+#endif
+    default:
+      return {StepOnScalarPath, ArcTangentsOnScalarPath};
+  }
 }
 
 }  // namespace
@@ -62,36 +82,12 @@ void StepParticlesOn(StepPath path, ParticleField& field, int32_t repelRadius, i
   }
   const StepInputs inputs{static_cast<double>(repelRadius), static_cast<double>(pointerX),
                           static_cast<double>(pointerY), pixels, secondsNow};
-  switch (path) {
-#if defined(VENDRASIL_X86_STEP_PATHS)
-    case StepPath::Avx2:
-      StepOnAvx2Path(field.data(), field.size(), inputs);
-      return;
-    case StepPath::Sse2:
-      StepOnSse2Path(field.data(), field.size(), inputs);
-      return;
-#endif
-    default:
-      StepOnScalarPath(field.data(), field.size(), inputs);
-      return;
-  }
+  KernelsOf(path).Step(field.data(), field.size(), inputs);
 }
 
 void ArcTangentsOn(StepPath path, const double* ys, const double* xs, double* angles,
                    size_t count) {
-  switch (path) {
-#if defined(VENDRASIL_X86_STEP_PATHS)
-    case StepPath::Avx2:
-      ArcTangentsOnAvx2Path(ys, xs, angles, count);
-      return;
-    case StepPath::Sse2:
-      ArcTangentsOnSse2Path(ys, xs, angles, count);
-      return;
-#endif
-    default:
-      ArcTangentsOnScalarPath(ys, xs, angles, count);
-      return;
-  }
+  KernelsOf(path).ArcTangents(ys, xs, angles, count);
 }
 
 void StepParticles(ParticleField& field, int32_t repelRadius, int32_t pointerX, int32_t pointerY,
