@@ -1,4 +1,4 @@
-#include "platform/linux/window/key_text.h"
+#include "platform/x11/window/key_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/window/window_placement.h"
+#include "platform/x11/window/window_placement.h"
 
 #include <gtest/gtest.h>
 

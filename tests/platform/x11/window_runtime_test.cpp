@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/linux/native_window.h"
-#include "platform/linux/window/window_runtime_control.h"
+#include "platform/x11/window/window_runtime_control.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_input.h"
