@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/native_window.h"
+#include "platform/x11/native_window.h"
 #include "platform/x11/window/window_runtime_control.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/wait_until.h"

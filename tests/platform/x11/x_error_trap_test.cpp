@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/linux/x11_errors.h"
+#include "platform/x11/x11_errors.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
