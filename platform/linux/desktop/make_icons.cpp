@@ -89,7 +89,7 @@ bool WriteWindowIcon(const std::vector<std::unique_ptr<ArgbBitmap>>& icons,
                      const std::string& path) {
   std::string source =
       "// Generated at build time from the embedded picture; do not edit.\n"
-      "#include \"window_icon.h\"\n\n"
+      "#include \"window_icon_pixels.h\"\n\n"
       "const uint32_t WindowIconCardinals[] = {\n";
   size_t count = 0;
   char number[16];

@@ -4,13 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include <cstddef>
-#include <cstdint>
-
-// Made at build time from the embedded picture: for each size its width, its height and its
-// pixels as 0xAARRGGBB, top row first.
-extern const uint32_t WindowIconCardinals[];
-extern const size_t WindowIconCardinalCount;
+#include "window_icon_pixels.h"
 
 // Sets the icon property on the window; a window manager that does not read it loses nothing.
 void SetWindowIcon(Display* display, Window window);
