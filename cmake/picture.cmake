@@ -1,9 +1,9 @@
 # The embedded picture: a JPEG file spelled as upper-case hexadecimal text, generated at build
 # time as a C++ source of constant pieces.
 #
-# Included from the top-level CMakeLists.txt it defines the VENDRASIL_PICTURE option and
-# vendrasil_add_picture_pieces(); run with `cmake -DJPEG=file -DOUTPUT=file.cpp -P` it writes
-# the source for one picture file.
+# Included from the top-level CMakeLists.txt it defines vendrasil_add_picture_pieces() (the
+# program's picture is the VENDRASIL_PICTURE option of cmake/options.cmake); run with
+# `cmake -DJPEG=file -DOUTPUT=file.cpp -P` it writes the source for one picture file.
 
 # Each piece holds this many bytes of the file, two digits per byte: 1000 characters.
 set(_vendrasil_piece_bytes 500)
@@ -46,8 +46,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
-    CACHE FILEPATH "JPEG file the program embeds")
 set(_vendrasil_picture_script "${CMAKE_CURRENT_LIST_FILE}")
 
 # vendrasil_add_picture_pieces(TARGET JPEG): a static library TARGET that defines

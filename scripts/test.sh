@@ -10,7 +10,9 @@ scripts/setup-debian.sh test
 jobs=$(nproc)
 
 echo "test: configuring and building into build-test/ (the Windows programs into build-test/tests/e2e/windows/)"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON >/dev/null
+# The Windows program's tests are asked for: without wine64 or MinGW-w64 the configure step stops.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON \
+  -DVENDRASIL_WINE_TESTS=ON >/dev/null
 cmake --build build-test -j"$jobs"
 echo "test: clang-tidy over the sources"
 scripts/lint.sh build-test

@@ -2,13 +2,9 @@
 # Wine). The Windows programs are cross-built with mingw-w64 into windows/ beside this build;
 # the wine_prefix fixture makes a fresh Wine prefix for each test run and removes it after.
 # Wine's tests run one at a time: they share that prefix, and a first start in it is slow.
-option(VENDRASIL_WINE_TESTS "Cross-build the Windows program and test it under Wine" ON)
+# The option and the tools it needs (VENDRASIL_WINE64, VENDRASIL_WINESERVER) are in
+# cmake/options.cmake, where a missing tool stops the configure step.
 if(VENDRASIL_WINE_TESTS)
-  # Debian keeps wine64 and its wineserver out of PATH.
-  find_program(VENDRASIL_WINE64 wine64 HINTS /usr/lib/wine REQUIRED)
-  find_program(VENDRASIL_WINESERVER wineserver HINTS /usr/lib/wine REQUIRED)
-  find_program(VENDRASIL_MINGW_CXX x86_64-w64-mingw32-g++-posix REQUIRED)
-
   include(ExternalProject)
   include(ProcessorCount)
   ProcessorCount(cores)
