@@ -21,9 +21,21 @@ if(VENDRASIL_WINE_TESTS)
     # A build of its own, in parallel: the outer make's job server does not reach it.
     BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
                   ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${cores} --target ${windows_programs}
-    # The sources are this build's own: look at them again every time.
-    BUILD_ALWAYS ON
     INSTALL_COMMAND "")
+  # The cross build runs again when a file it is made from changes, and a no-op build leaves it
+  # alone; its own build then decides what to remake. The globs are looked at again on every
+  # build, so that an added file counts as a change too.
+  file(GLOB_RECURSE windows_sources CONFIGURE_DEPENDS
+    LIST_DIRECTORIES false
+    ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/platform/* ${PROJECT_SOURCE_DIR}/cmake/*
+    ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/tests/windows/*
+    ${PROJECT_SOURCE_DIR}/tests/platform/windows/*)
+  ExternalProject_Add_Step(vendrasil_windows_programs sources
+    COMMENT "The Windows programs' sources changed"
+    DEPENDEES configure
+    DEPENDERS build
+    DEPENDS ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${CMAKE_CURRENT_SOURCE_DIR}/programs.cmake
+            ${CMAKE_CURRENT_SOURCE_DIR}/not_a_picture.jpg ${windows_sources})
   set(windows_tests ${windows_build}/tests/windows)
 
   set(wine_dir ${CMAKE_CURRENT_BINARY_DIR}/wine)
