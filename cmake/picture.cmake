@@ -48,9 +48,10 @@ endif()
 
 set(_vendrasil_picture_script "${CMAKE_CURRENT_LIST_FILE}")
 
-# vendrasil_add_picture_pieces(TARGET JPEG): a static library TARGET that defines
+# vendrasil_add_picture_pieces(TARGET JPEG): an object library TARGET that defines
 # PicturePieces and PicturePieceCount for the picture file JPEG, regenerated whenever that
-# file, or the choice of file, changes.
+# file, or the choice of file, changes. Its object goes into each program that links it
+# whole, wherever it stands on the link line.
 function(vendrasil_add_picture_pieces target jpeg)
   get_filename_component(jpeg "${jpeg}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   # A picture made at build time (the output of a custom command) exists only later.
@@ -71,6 +72,6 @@ function(vendrasil_add_picture_pieces target jpeg)
     DEPENDS "${jpeg}" "${choice}" "${_vendrasil_picture_script}"
     COMMENT "Spelling ${name} as picture text for ${target}"
     VERBATIM)
-  add_library(${target} STATIC "${source}")
+  add_library(${target} OBJECT "${source}")
   target_link_libraries(${target} PRIVATE vendrasil_interfaces)
 endfunction()
