@@ -1,9 +1,9 @@
 # The embedded picture: a JPEG file spelled as upper-case hexadecimal text, generated at build
 # time as a C++ source of constant pieces.
 #
-# Included from the top-level CMakeLists.txt it defines the VENDRASIL_PICTURE option and
-# vendrasil_add_picture_pieces(); run with `cmake -DJPEG=file -DOUTPUT=file.cpp -P` it writes
-# the source for one picture file.
+# Included from the top-level CMakeLists.txt it defines vendrasil_add_picture_pieces() (the
+# program's picture is the VENDRASIL_PICTURE option of cmake/options.cmake); run with
+# `cmake -DJPEG=file -DOUTPUT=file.cpp -P` it writes the source for one picture file.
 
 # Each piece holds this many bytes of the file, two digits per byte: 1000 characters.
 set(_vendrasil_piece_bytes 500)
@@ -46,13 +46,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
-    CACHE FILEPATH "JPEG file the program embeds")
 set(_vendrasil_picture_script "${CMAKE_CURRENT_LIST_FILE}")
 
-# vendrasil_add_picture_pieces(TARGET JPEG): a static library TARGET that defines
+# vendrasil_add_picture_pieces(TARGET JPEG): an object library TARGET that defines
 # PicturePieces and PicturePieceCount for the picture file JPEG, regenerated whenever that
-# file, or the choice of file, changes.
+# file, or the choice of file, changes. Its object goes into each program that links it
+# whole, wherever it stands on the link line.
 function(vendrasil_add_picture_pieces target jpeg)
   get_filename_component(jpeg "${jpeg}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   # A picture made at build time (the output of a custom command) exists only later.
@@ -73,6 +72,6 @@ function(vendrasil_add_picture_pieces target jpeg)
     DEPENDS "${jpeg}" "${choice}" "${_vendrasil_picture_script}"
     COMMENT "Spelling ${name} as picture text for ${target}"
     VERBATIM)
-  add_library(${target} STATIC "${source}")
+  add_library(${target} OBJECT "${source}")
   target_link_libraries(${target} PRIVATE vendrasil_interfaces)
 endfunction()

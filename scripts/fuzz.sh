@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh >/dev/null
 seconds=${FUZZ_SECONDS:-25}
-build=build-fuzz
+build="build-fuzz"
 
 echo "fuzz: configuring and building with clang into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot from the real program: builds it like scripts/run.sh, starts it
-# on a private Xvfb, moves the pointer into the picture so that the particles flee it, and once
+# Takes the README's screenshot from the real program: builds it with the default picture into
+# build-screenshot/ (a folder of its own, so that no choice made for scripts/run.sh's build/
+# reaches the picture), starts it on a private Xvfb, moves the pointer into the picture so that the particles flee it, and once
 # the caption shows a frame rate saves the window's content as docs/screenshot.png.
 #
 #   scripts/screenshot.sh [OUTPUT.png]
@@ -9,10 +10,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 output=$(realpath -m "${1:-$root/docs/screenshot.png}")
 
 "$root/scripts/setup-debian.sh" screenshot
-echo "screenshot: building into $root/build/"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_TESTS=OFF \
-  -DVENDRASIL_BENCHMARKS=OFF >/dev/null
-cmake --build "$root/build" -j"$(nproc)" >/dev/null
+build="$root/build-screenshot"
+echo "screenshot: building into $build/"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_TESTS=OFF \
+  -DVENDRASIL_BENCHMARKS=OFF -DVENDRASIL_PICTURE="$root/assets/picture.jpg" >/dev/null
+cmake --build "$build" --target vendrasil -j"$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 pids=()
@@ -37,9 +39,10 @@ wait_for() {
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 10 test -s "$work/display" || { echo "screenshot: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
-LC_ALL=C "$root/build/src/app/vendrasil" 2>"$work/program.log" &
+LC_ALL=C "$build/src/app/vendrasil" 2>"$work/program.log" &
 pids+=($!)
 wait_for 10 xdotool search --name '^Vendrasil v1' ||
   { echo "screenshot: no window appeared"; cat "$work/program.log"; exit 1; }

@@ -29,6 +29,7 @@ test_packages=(
   libxtst-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils openbox locales valgrind
   clang libclang-rt-dev clang-tidy
+  shellcheck clang-format
   dpkg-dev file lintian desktop-file-utils
   wine64
 )

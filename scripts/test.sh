@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Builds the program, its tests and benchmarks with warnings as errors, runs clang-tidy over the
-# sources, then runs every test: the unit tests and the end-to-end tests, which start their own
-# Xvfb servers. Then the same tests once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the picture path under libFuzzer; last, the Debian package is
-# built, checked with lintian and desktop-file-validate, and run from a temporary root.
+# Checks the shell scripts with shellcheck, builds the program, its tests and benchmarks with
+# warnings as errors, runs clang-tidy over the sources, then runs every test: the unit tests
+# and the end-to-end tests, which start their own Xvfb servers. Then the same tests once more,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer; then the picture path under
+# libFuzzer; last, the Debian package is built, checked with lintian and desktop-file-validate,
+# and run from a temporary root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh test
 jobs=$(nproc)
 
+echo "test: shellcheck over the scripts (its errors and warnings)"
+shellcheck --severity=warning scripts/*.sh tests/e2e/*.sh
+
 echo "test: configuring and building into build-test/ (the Windows programs into build-test/tests/e2e/windows/)"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON >/dev/null
+# The Windows program's tests are asked for: without wine64 or MinGW-w64 the configure step stops.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON \
+  -DVENDRASIL_WINE_TESTS=ON >/dev/null
 cmake --build build-test -j"$jobs"
 echo "test: clang-tidy over the sources"
 scripts/lint.sh build-test

@@ -2,13 +2,9 @@
 # Wine). The Windows programs are cross-built with mingw-w64 into windows/ beside this build;
 # the wine_prefix fixture makes a fresh Wine prefix for each test run and removes it after.
 # Wine's tests run one at a time: they share that prefix, and a first start in it is slow.
-option(VENDRASIL_WINE_TESTS "Cross-build the Windows program and test it under Wine" ON)
+# The option and the tools it needs (VENDRASIL_WINE64, VENDRASIL_WINESERVER) are in
+# cmake/options.cmake, where a missing tool stops the configure step.
 if(VENDRASIL_WINE_TESTS)
-  # Debian keeps wine64 and its wineserver out of PATH.
-  find_program(VENDRASIL_WINE64 wine64 HINTS /usr/lib/wine REQUIRED)
-  find_program(VENDRASIL_WINESERVER wineserver HINTS /usr/lib/wine REQUIRED)
-  find_program(VENDRASIL_MINGW_CXX x86_64-w64-mingw32-g++-posix REQUIRED)
-
   include(ExternalProject)
   include(ProcessorCount)
   ProcessorCount(cores)
@@ -25,9 +21,21 @@ if(VENDRASIL_WINE_TESTS)
     # A build of its own, in parallel: the outer make's job server does not reach it.
     BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
                   ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${cores} --target ${windows_programs}
-    # The sources are this build's own: look at them again every time.
-    BUILD_ALWAYS ON
     INSTALL_COMMAND "")
+  # The cross build runs again when a file it is made from changes, and a no-op build leaves it
+  # alone; its own build then decides what to remake. The globs are looked at again on every
+  # build, so that an added file counts as a change too.
+  file(GLOB_RECURSE windows_sources CONFIGURE_DEPENDS
+    LIST_DIRECTORIES false
+    ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/platform/* ${PROJECT_SOURCE_DIR}/cmake/*
+    ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/tests/windows/*
+    ${PROJECT_SOURCE_DIR}/tests/platform/windows/*)
+  ExternalProject_Add_Step(vendrasil_windows_programs sources
+    COMMENT "The Windows programs' sources changed"
+    DEPENDEES configure
+    DEPENDERS build
+    DEPENDS ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${CMAKE_CURRENT_SOURCE_DIR}/programs.cmake
+            ${CMAKE_CURRENT_SOURCE_DIR}/not_a_picture.jpg ${windows_sources})
   set(windows_tests ${windows_build}/tests/windows)
 
   set(wine_dir ${CMAKE_CURRENT_BINARY_DIR}/wine)

@@ -102,6 +102,10 @@ TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
       {"PNG signature",
        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D},
        UnknownImageFormat},
+      // A JPEG file begins FF D8 FF: the start marker and the next marker's first byte.
+      {"FF D8 alone", {0xFF, 0xD8}, UnknownImageFormat},
+      {"FF D8 without a third FF", {0xFF, 0xD8, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0},
+       UnknownImageFormat},
       {"start marker alone", {0xFF, 0xD8, 0xFF}, GenericError},
       {"start marker then garbage", Joined({0xFF, 0xD8, 0xFF}, Garbage(300, 2)), GenericError},
       {"baseline cut in half", Prefix(colour, colour.size() / 2), GenericError},

@@ -1,6 +1,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <utility>
@@ -316,9 +317,15 @@ TEST(PlotParticleTest, DotCoversTheRightPixelsAndBoundsAreInclusive) {
   }
 }
 
+// A surface whose pixels could not be had: a particle inside its bounds writes nothing through
+// the null pointer, so the call returns and the process goes on.
 TEST(PlotParticleTest, SurfaceWithoutPixelsIsLeftAlone) {
-  PlotParticle(ParticleAtHome(10, 10, 0xFFFFFFFF), PixelView{nullptr, 32, 24});
-  SUCCEED();
+  EXPECT_EXIT(
+      {
+        PlotParticle(ParticleAtHome(10, 10, 0xFFFFFFFF), PixelView{nullptr, 32, 24});
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+# Every cache option of the build, with its default, in one place. Included by the top-level
+# CMakeLists.txt before anything reads them; `cmake -LH build` lists them with these texts.
+
+# The tests and benchmarks run on Linux; the Windows program is tested from there, under Wine.
+if(WIN32)
+  set(_vendrasil_host_tools OFF)
+else()
+  set(_vendrasil_host_tools ON)
+endif()
+option(VENDRASIL_TESTS "Build the tests" ${_vendrasil_host_tools})
+option(VENDRASIL_BENCHMARKS "Build the benchmarks" ${_vendrasil_host_tools})
+set(VENDRASIL_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+option(VENDRASIL_FUZZ "Build the libFuzzer targets of the picture path (clang only)" OFF)
+option(VENDRASIL_WERROR "Treat compiler warnings as errors (the test command does)" OFF)
+
+set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
+    CACHE FILEPATH "JPEG file the program embeds")
+
+# The platform: x11 is the X11 window system over the display-free pieces that Linux systems
+# share (platform/linux); windows is the real Windows with a window runtime of our own.
+# platform/README.md lists what each platform folder provides.
+set(_vendrasil_platforms x11 windows)
+list(JOIN _vendrasil_platforms ", " _vendrasil_platform_names)
+if(WIN32)
+  set(_vendrasil_default_platform windows)
+else()
+  set(_vendrasil_default_platform x11)
+endif()
+set(VENDRASIL_PLATFORM ${_vendrasil_default_platform} CACHE STRING
+    "The platform the program is built for: one of ${_vendrasil_platform_names}")
+set_property(CACHE VENDRASIL_PLATFORM PROPERTY STRINGS ${_vendrasil_platforms})
+if(NOT VENDRASIL_PLATFORM IN_LIST _vendrasil_platforms)
+  message(FATAL_ERROR "VENDRASIL_PLATFORM is \"${VENDRASIL_PLATFORM}\"; "
+                      "it must be one of: ${_vendrasil_platform_names}")
+endif()
+if(WIN32 AND NOT VENDRASIL_PLATFORM STREQUAL "windows")
+  message(FATAL_ERROR "VENDRASIL_PLATFORM ${VENDRASIL_PLATFORM} does not build for Windows: use windows")
+endif()
+if(NOT WIN32 AND VENDRASIL_PLATFORM STREQUAL "windows")
+  message(FATAL_ERROR "VENDRASIL_PLATFORM windows needs a Windows compiler "
+                      "(scripts/build-windows.sh cross-builds with MinGW-w64)")
+endif()
+
+# The Windows program's tests under Wine (tests/e2e/wine.cmake) need Debian's wine64, which
+# keeps wine64 and its wineserver out of PATH, and the MinGW-w64 cross compiler. They are on by
+# default where all three are found; the test command asks for them, so that there a missing
+# tool stops the configure step instead of leaving the tests out.
+set(_vendrasil_wine_default OFF)
+if(NOT WIN32)
+  find_program(VENDRASIL_WINE64 wine64 HINTS /usr/lib/wine)
+  find_program(VENDRASIL_WINESERVER wineserver HINTS /usr/lib/wine)
+  find_program(VENDRASIL_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+  if(VENDRASIL_WINE64 AND VENDRASIL_WINESERVER AND VENDRASIL_MINGW_CXX)
+    set(_vendrasil_wine_default ON)
+  endif()
+endif()
+option(VENDRASIL_WINE_TESTS
+  "Cross-build the Windows program and test it under Wine (default: whether wine64 and MinGW-w64 are found)"
+  ${_vendrasil_wine_default})
+if(VENDRASIL_TESTS AND VENDRASIL_WINE_TESTS AND NOT _vendrasil_wine_default)
+  message(FATAL_ERROR "VENDRASIL_WINE_TESTS is ON, but wine64, wineserver or "
+    "x86_64-w64-mingw32-g++-posix was not found (wine64: ${VENDRASIL_WINE64}, wineserver: "
+    "${VENDRASIL_WINESERVER}, MinGW-w64: ${VENDRASIL_MINGW_CXX}). Install them "
+    "(scripts/setup-debian.sh test) or configure with -DVENDRASIL_WINE_TESTS=OFF")
+endif()
+if(VENDRASIL_TESTS AND NOT VENDRASIL_WINE_TESTS)
+  message(STATUS "The Windows program's tests under Wine are left out (VENDRASIL_WINE_TESTS=OFF)")
+endif()
+# On Windows only the programs that the Linux tests run under Wine.
+option(VENDRASIL_WINDOWS_TEST_PROGRAMS "Build the Windows programs the Linux tests run under Wine" OFF)
+
+set(VENDRASIL_PACKAGE_MAINTAINER "Vendrasil maintainers <maintainers@vendrasil.example>"
+    CACHE STRING "The Maintainer field of the Debian package and its changelog")
