@@ -1,6 +1,7 @@
 // The room a window has before it is made: the monitor under the pointer, within the window
 // manager's work area (the screen less its panels), less the frame the manager will draw.
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <vector>
@@ -61,6 +62,17 @@ bool SupportsFrameRequests(const WindowConnection& connection) {
   return std::find(supported.begin(), supported.end(), wanted) != supported.end();
 }
 
+// Fixed in size, as the program's window is: a manager draws no resize handle around it.
+void SetFixedSize(Display* display, Window window) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  hints->flags = PMinSize | PMaxSize;
+  hints->min_width = hints->max_width = 1;
+  hints->min_height = hints->max_height = 1;
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
+}
+
 // The frame the window manager will draw, asked for a window that is made for the question
 // and never shown; none without a window manager.
 FrameExtents ExpectedFrame(WindowConnection* probe) {
@@ -70,6 +82,7 @@ FrameExtents ExpectedFrame(WindowConnection* probe) {
   attributes.event_mask = PropertyChangeMask;
   probe->Client = XCreateWindow(probe->XDisplay, probe->Root, 0, 0, 1, 1, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWEventMask, &attributes);
+  SetFixedSize(probe->XDisplay, probe->Client);
   FrameExtents frame = kFrameAllowance;
   AskFrameExtents(*probe, &frame);
   XDestroyWindow(probe->XDisplay, probe->Client);
