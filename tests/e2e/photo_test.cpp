@@ -91,6 +91,7 @@ struct PhotoCase {
   const char* Name;
   const char* File;
   bool Portrait;  // as shown
+  bool TurnedByExif;
   // Without a window manager, where the whole screen is the room.
   int Width;
   int Height;
@@ -100,9 +101,9 @@ struct PhotoCase {
 // 4032 x 3024 (or turned, 3024 x 4032) into 1920 x 1080: the half-size copy is at most
 // 548 wide (3.5 x 548 = 1918) and 432 high (2.5 x 432 = 1080), the aspect kept.
 const PhotoCase kPhotoCases[] = {
-    {"a landscape phone photo", "phone-4032x3024.jpg", false, 1918, 1028, "225,228"},
+    {"a landscape phone photo", "phone-4032x3024.jpg", false, false, 1918, 1028, "225,228"},
     {"the same photo stored turned, EXIF orientation 6", "phone-4032x3024-orientation-6.jpg",
-     true, 1134, 1080, "139,968"},
+     true, true, 1134, 1080, "139,968"},
 };
 
 class PhotoTest : public EachProgram {
@@ -130,8 +131,10 @@ class PhotoTest : public EachProgram {
     const int framedHeight = height + static_cast<int>(frame[2] + frame[3]);
     EXPECT_LE(framedWidth, kScreenWidth);
     EXPECT_LE(framedHeight, kScreenHeight);
-    // One more pixel of the half-size copy would pass the screen on one side.
-    EXPECT_TRUE(kScreenWidth - framedWidth < 4 || kScreenHeight - framedHeight < 3)
+    // One more pixel of the half-size copy would pass the screen on one side. (Wine draws the
+    // Windows frame inside the window it makes, so the frame is not known here.)
+    EXPECT_TRUE(kind_->UnderWine || kScreenWidth - framedWidth < 4 ||
+                kScreenHeight - framedHeight < 3)
         << framedWidth << " x " << framedHeight;
     if (!withManager && !kind_->UnderWine) {
       EXPECT_EQ(width, c.Width);
@@ -148,6 +151,14 @@ class PhotoTest : public EachProgram {
     // The particles wobble and drift a few tens of pixels around their homes.
     EXPECT_NEAR((drawn.Left + drawn.Right) / 2, width / 2, 80);
     EXPECT_NEAR((drawn.Top + drawn.Bottom) / 2, height / 2, 80);
+    // Wine's GDI+ reports no EXIF property of a JPEG file (GdipGetPropertyItemSize gives
+    // PropertyNotFound), so there the photo shows as it is stored; the real GDI+ reports it.
+    if (kind_->UnderWine && c.TurnedByExif) {
+      EXPECT_LT(drawn.Height(), drawn.Width()) << "Wine's GDI+ now reports the orientation";
+      SendCloseRequest(probe_, window_);
+      EXPECT_EQ(ExitStatusWithin(), 0);
+      return;
+    }
     EXPECT_EQ(drawn.Height() > drawn.Width(), c.Portrait)
         << drawn.Width() << " x " << drawn.Height();
     EXPECT_GT(drawn.RedTopLeft, 500);
