@@ -26,8 +26,11 @@ uint32_t ScaledHalf(uint32_t side, double scale, uint32_t longest) {
 
 PictureSides FitPicture(PictureSides picture, PictureSides room, bool actualSize) {
   if (actualSize || room.Width == 0 || room.Height == 0) return picture;
-  const uint32_t windowWidth = ComputeScreenWidth(static_cast<float>(picture.Width / 2));
-  const uint32_t windowHeight = ComputeScreenHeight(static_cast<float>(picture.Height / 2));
+  // The window the picture's half-size copy would make, the halving in integers.
+  const uint32_t halfWidth = picture.Width / 2;
+  const uint32_t halfHeight = picture.Height / 2;
+  const uint32_t windowWidth = ComputeScreenWidth(static_cast<float>(halfWidth));
+  const uint32_t windowHeight = ComputeScreenHeight(static_cast<float>(halfHeight));
   if (windowWidth <= room.Width && windowHeight <= room.Height) return picture;
   const uint32_t longestWidth = LongestHalfSide(room.Width, 3.5, ComputeScreenWidth);
   const uint32_t longestHeight = LongestHalfSide(room.Height, 2.5, ComputeScreenHeight);

@@ -192,7 +192,9 @@ GpStatus ReadJpegHeader(const uint8_t* bytes, size_t size, INT* width, INT* heig
 
 int JpegReductionFor(INT width, INT height, double drawnWidth, double drawnHeight) {
   int chosen = 1;
-  if (!(drawnWidth < width / 2 || drawnHeight < height / 2)) return chosen;
+  const INT halfWidth = width / 2;
+  const INT halfHeight = height / 2;
+  if (!(drawnWidth < halfWidth || drawnHeight < halfHeight)) return chosen;
   for (int reduction : kJpegReductions) {
     if (static_cast<double>(ReducedSide(width, reduction)) >= drawnWidth &&
         static_cast<double>(ReducedSide(height, reduction)) >= drawnHeight) {
