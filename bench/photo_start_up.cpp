@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,20 +35,6 @@ struct StartUp {
   int Height = 0;
   long Particles = -1;
 };
-
-// The process's peak resident set, from /proc.
-long PeakKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string field;
-  while (status >> field) {
-    if (field == "VmHWM:") {
-      long kilobytes = -1;
-      status >> kilobytes;
-      return kilobytes;
-    }
-  }
-  return -1;
-}
 
 // The number after "#Particles: ", its thousands separators left out.
 long CaptionParticles(const std::string& caption) {
@@ -87,7 +72,7 @@ bool RunOnce(const XvfbServer& server, Display* probe, const std::string& progra
   if (shown) {
     run->FirstFrameMs = std::chrono::duration<double, std::milli>(end - start).count();
     run->RssKb = ResidentKilobytes(launched.Pid);
-    run->PeakKb = PeakKilobytes(launched.Pid);
+    run->PeakKb = PeakResidentKilobytes(launched.Pid);
     ReadClientSize(probe, window, &run->Width, &run->Height);
     run->Particles = CaptionParticles(ReadUtf8Caption(probe, window));
     SendCloseRequest(probe, window);
