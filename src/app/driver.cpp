@@ -220,7 +220,6 @@ void RunFrames(Program& program) {
 // Shut-down steps 1 to 3; what start-up did not reach is skipped.
 void ReleaseProgram(Program& program) {
   if (program.Surface.Bits != nullptr) ReleasePixelSurface(program.Surface, program.Window);
-  GdipDisposeImage(program.ShownPicture);
   ReleasePictures(program.DecodedPicture, program.WorkingPicture);
   StopImaging(program.ImagingToken);
 }

@@ -183,8 +183,13 @@ TEST_P(PhotoTest, APhonePhotoFitsTheScreenUprightInTheMiddle) {
   }
 }
 
-TEST_P(PhotoTest, APhonePhotoFitsUnderAWindowManagerFrameIncluded) {
-  if (kind_->UnderWine) GTEST_SKIP() << "the Windows program's frame is Wine's own";
+// Under Wine the Windows frame is drawn by Wine inside the window, whatever the manager does:
+// the Linux program alone.
+class ManagedPhotoTest : public PhotoTest {};
+
+INSTANTIATE_TEST_SUITE_P(Linux, ManagedPhotoTest, testing::Values(&kLinuxProgram), KindName);
+
+TEST_P(ManagedPhotoTest, APhonePhotoFitsUnderAWindowManagerFrameIncluded) {
   for (const PhotoCase& c : kPhotoCases) {
     SCOPED_TRACE(c.Name);
     StartOnFullHd(true);

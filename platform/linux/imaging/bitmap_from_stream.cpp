@@ -63,6 +63,8 @@ GpStatus KeepPictureFile(std::vector<uint8_t> bytes, std::unique_ptr<ArgbBitmap>
       ReadJpegHeader(bytes.data(), bytes.size(), &bitmap->Width, &bitmap->Height);
   if (header != Ok) return header;
   bitmap->Orientation = ReadExifOrientation(bytes.data(), bytes.size());
+  // Kept until the process ends, so without the room the reading grew it by.
+  bytes.shrink_to_fit();
   bitmap->PictureFile = std::move(bytes);
   *kept = std::move(bitmap);
   return Ok;
@@ -109,7 +111,7 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
     auto lock = LockImagingService();
     if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
   }
-  // Reading and decoding touch no service state, so they run outside the lock.
+  // Reading the file and its header touch no service state, so they run outside the lock.
   std::vector<uint8_t> bytes;
   const GpStatus read = ReadRest(stream, &bytes);
   if (read != Ok) return Refuse(read);
