@@ -13,8 +13,12 @@ GpBitmap* DrawScaled(GpBitmap* picture, INT width, INT height, GpStatus* status)
   GpGraphics* graphics = nullptr;
   *status = GdipGetImageGraphicsContext(scaled, &graphics);
   if (*status == Ok) {
-    *status = GdipDrawImageRect(graphics, picture, 0.0f, 0.0f, static_cast<REAL>(width),
-                                static_cast<REAL>(height));
+    // A photo is scaled down by large factors here, where the default filter would alias.
+    *status = GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
+    if (*status == Ok) {
+      *status = GdipDrawImageRect(graphics, picture, 0.0f, 0.0f, static_cast<REAL>(width),
+                                  static_cast<REAL>(height));
+    }
     GdipDeleteGraphics(graphics);
   }
   if (*status == Ok) return scaled;

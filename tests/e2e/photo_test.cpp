@@ -146,7 +146,8 @@ class PhotoTest : public EachProgram {
     }
 
     const Screenshot shot = ShotWhen(PictureShown);
-    SaveArtifact(shot, std::string("photo-") + c.File + (withManager ? "-managed" : "") + ".png");
+    SaveArtifact(shot, std::string("photo-") + kind_->Name + "-" + c.File +
+                           (withManager ? "-managed" : "") + ".png");
     const Drawn drawn = ReadDrawn(shot);
     // The particles wobble and drift a few tens of pixels around their homes.
     EXPECT_NEAR((drawn.Left + drawn.Right) / 2, width / 2, 80);

@@ -15,6 +15,15 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
   return *graphics != nullptr ? Ok : OutOfMemory;
 }
 
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode) {
+  if (mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic) {
+    return InvalidParameter;
+  }
+  auto lock = LockImagingService();
+  if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+  return IsLiveGraphics(graphics) ? Ok : InvalidParameter;
+}
+
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;

@@ -126,6 +126,18 @@ struct GpRect {
   INT Height;
 };
 
+enum InterpolationMode {
+  InterpolationModeInvalid = -1,
+  InterpolationModeDefault = 0,
+  InterpolationModeLowQuality = 1,
+  InterpolationModeHighQuality = 2,
+  InterpolationModeBilinear = 3,
+  InterpolationModeBicubic = 4,
+  InterpolationModeNearestNeighbor = 5,
+  InterpolationModeHighQualityBilinear = 6,
+  InterpolationModeHighQualityBicubic = 7,
+};
+
 enum ImageLockMode {
   ImageLockModeRead = 1,
   ImageLockModeWrite = 2,
@@ -153,6 +165,9 @@ GpStatus GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
 GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
                                    BYTE* scan0, GpBitmap** bitmap);
 GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+// How the context's drawings resample. Here every mode draws with the same area-average (box)
+// filter, which is already what a high-quality reduction asks for.
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
 // Draws the whole image scaled into the rectangle, composited over what is there.
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
                            REAL height);
