@@ -5,6 +5,8 @@
 // mark at the top-left corner and a blue one at the bottom-right, as they are meant to be seen.
 #include "tests/e2e/program_fixture.h"
 
+#include <X11/Xatom.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -254,6 +256,33 @@ TEST_F(PictureSizeTest, ActualSizeKeepsTheWindowThePictureAsksFor) {
     SendCloseRequest(probe_, window_);
     EXPECT_EQ(ExitStatusWithin(), 0);
   }
+}
+
+// A panel's window manager names the work area the screen less its panels: the photo fits that.
+TEST_F(PictureSizeTest, APhonePhotoFitsTheWorkAreaThePanelsLeave) {
+  XvfbOptions options;
+  options.Width = kScreenWidth;
+  options.Height = kScreenHeight;
+  StartServer(options);
+  // Two desktops, the current the second: a 40-pixel panel at its top, 1000 pixels left.
+  const std::vector<long> areas = {0, 0, 1920, 1080, 0, 40, 1920, 1000};
+  const std::vector<long> current = {1};
+  const Window root = DefaultRootWindow(probe_);
+  XChangeProperty(probe_, root, XInternAtom(probe_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(areas.data()),
+                  static_cast<int>(areas.size()));
+  XChangeProperty(probe_, root, XInternAtom(probe_, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(current.data()), 1);
+  XSync(probe_, False);
+  StartProgram(nullptr, "C", {kPhotos + "/phone-4032x3024.jpg"});
+  int width = 0;
+  int height = 0;
+  ReadClientSize(probe_, window_, &width, &height);
+  // The half-size copy is at most 400 high (2.5 x 400 = 1000): 533 x 400, the aspect kept.
+  EXPECT_EQ(width, 1866);
+  EXPECT_EQ(height, 1000);
+  SendCloseRequest(probe_, window_);
+  EXPECT_EQ(ExitStatusWithin(), 0);
 }
 
 // 8194 x 8194 is more than the imaging service holds whole, but a reduced decoding of it fits
