@@ -22,11 +22,11 @@ esac
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev
-  libjpeg62-turbo-dev libpixman-1-dev libpng-dev libsleef-dev
+  libjpeg62-turbo-dev libexif-dev libpixman-1-dev libpng-dev libsleef-dev
 )
 # The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
 test_packages=(
-  libxtst-dev libgtest-dev libbenchmark-dev
+  libxtst-dev libgtest-dev libbenchmark-dev libjpeg-turbo-progs
   xvfb xauth x11-utils openbox locales valgrind
   clang libclang-rt-dev clang-tidy
   shellcheck clang-format

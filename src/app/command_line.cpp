@@ -41,6 +41,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return OnlyAction(CommandAction::ShowHelp);
       } else if (IsOption(argument, "-V", "--version")) {
         return OnlyAction(CommandAction::ShowVersion);
+      } else if (std::strcmp(argument, "--actual-size") == 0) {
+        line.ActualSize = true;
       } else {
         return UsageError(std::string("unknown option '") + argument + "'");
       }
@@ -60,10 +62,12 @@ std::string HelpText() {
   return UsageLine() +
          "Turns a picture into a field of particles that flee the mouse pointer.\n"
          "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
-         "JPEG file to show instead.\n"
+         "JPEG file to show instead, turned upright as its EXIF orientation says. A\n"
+         "picture whose window would not fit the screen is scaled down until it does.\n"
          "\n"
-         "  -h, --help     show this help and exit\n"
-         "  -V, --version  show the name and version and exit\n"
+         "      --actual-size  do not scale the picture down to fit the screen\n"
+         "  -h, --help         show this help and exit\n"
+         "  -V, --version      show the name and version and exit\n"
          "\n"
          "In the window:\n"
          "  mouse pointer       pushes the particles away\n"

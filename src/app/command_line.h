@@ -13,6 +13,7 @@ enum class CommandAction {
 struct CommandLine {
   CommandAction Action = CommandAction::Run;
   std::string PicturePath;  // empty: the embedded picture
+  bool ActualSize = false;  // --actual-size: the picture is not scaled to fit the screen
   std::string Problem;      // for UsageError: one line, without the program's name
 };
 

@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/picture_fit.h"
 #include "app/screen_size.h"
 #include "picture/imaging.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_file.h"
 #include "picture/picture_text.h"
+#include "picture/upright_picture.h"
 #include "picture/working_picture.h"
 #include "platform_failure.h"
 #include "present/pixel_surface.h"
@@ -32,6 +34,9 @@ struct Program {
   ULONG_PTR ImagingToken = 0;
   std::string PictureText;
   GpBitmap* DecodedPicture = nullptr;
+  // The decoded picture scaled to fit the screen and turned upright, when it is not shown as
+  // it is; disposed of once the working picture is made from it.
+  GpBitmap* ShownPicture = nullptr;
   GpBitmap* WorkingPicture = nullptr;
   float PictureWidth = 0.0f;
   float PictureHeight = 0.0f;
@@ -70,6 +75,16 @@ Failure WorkingPictureProblem(const Program& program) {
   return {};
 }
 
+// A picture the imaging service would not hold, or whose data does not decode; the service may
+// find either only when it first needs the pixels.
+Failure DecodingProblem(const Program& program, GpStatus status) {
+  if (status == OutOfMemory || status == ValueOverflow) {
+    return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
+  }
+  return Failed(program.PictureName + ": it does not decode as a JPEG picture",
+                LastPlatformFailure());
+}
+
 // Start-up steps 2 and 3: the picture file's bytes, spelled by the embedded text or read from
 // the file named in its place, go through the same memory block, stream and decoder.
 Failure DecodePicture(Program& program, const std::string& picturePath) {
@@ -85,27 +100,73 @@ Failure DecodePicture(Program& program, const std::string& picturePath) {
     program.DecodedPicture = DecodePictureBytes(pictureFile.data(), pictureFile.size(), &status);
   }
   if (program.DecodedPicture != nullptr) return {};
-  // The imaging service refuses a picture it would not hold before it allocates anything.
-  if (status == OutOfMemory || status == ValueOverflow) {
-    return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
+  return DecodingProblem(program, status);
+}
+
+// The picture's sides as it is shown, upright.
+PictureSides UprightSides(GpBitmap* decodedPicture, uint16_t orientation) {
+  float width = 0.0f;
+  float height = 0.0f;
+  GdipGetImageDimension(decodedPicture, &width, &height);
+  if (TurnsSideways(orientation)) std::swap(width, height);
+  return {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+}
+
+// The client area the window may have on the monitor it opens on; 0 x 0 when unknown.
+PictureSides WorkAreaRoom() {
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!QueryWorkArea(&width, &height) || width < 0 || height < 0) return {};
+  return {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+}
+
+// Between start-up steps 3 and 4: a picture that is turned, or whose window would not fit the
+// screen, is first drawn upright at the size it is shown at, and the working picture is made
+// from that. Any other picture goes on as it is.
+Failure MakeShownPicture(Program& program, bool actualSize) {
+  const uint16_t orientation = ReadPictureOrientation(program.DecodedPicture);
+  const PictureSides upright = UprightSides(program.DecodedPicture, orientation);
+  const PictureSides shown =
+      FitPicture(upright, actualSize ? PictureSides{} : WorkAreaRoom(), actualSize);
+  if (orientation == 1 && shown.Width == upright.Width && shown.Height == upright.Height) {
+    return {};
   }
-  return Failed(program.PictureName + ": it does not decode as a JPEG picture",
-                LastPlatformFailure());
+  GpStatus status = Ok;
+  program.ShownPicture =
+      MakeUprightPicture(program.DecodedPicture, orientation, static_cast<INT>(shown.Width),
+                         static_cast<INT>(shown.Height), &status);
+  if (program.ShownPicture == nullptr) return DecodingProblem(program, status);
+  return {};
+}
+
+// Start-up step 4, from the shown picture when there is one; it is no longer needed after.
+Failure MakeWorkingPictureOf(Program& program) {
+  GpBitmap* source =
+      program.ShownPicture != nullptr ? program.ShownPicture : program.DecodedPicture;
+  GpStatus drawn = Ok;
+  program.WorkingPicture = MakeWorkingPicture(source, &program.PictureWidth,
+                                              &program.PictureHeight, &program.ParticleCount,
+                                              &drawn);
+  GdipDisposeImage(program.ShownPicture);
+  program.ShownPicture = nullptr;
+  // Without a working picture there is nothing to draw into: that is the picture's size.
+  if (program.WorkingPicture != nullptr && drawn != Ok) return DecodingProblem(program, drawn);
+  return WorkingPictureProblem(program);
 }
 
 // Start-up steps 1 to 6: everything the window's size depends on. Nothing is shown yet.
-Failure PreparePicture(Program& program, const std::string& picturePath) {
+Failure PreparePicture(Program& program, const std::string& picturePath, bool actualSize) {
   if (!StartImaging(&program.ImagingToken)) {
     return Failed("the imaging service did not start", LastPlatformFailure());
   }
   if (!picturePath.empty()) program.PictureName = PrintablePath(picturePath);
   if (Failure failure = DecodePicture(program, picturePath); failure.Happened()) return failure;
-  program.WorkingPicture = MakeWorkingPicture(program.DecodedPicture, &program.PictureWidth,
-                                              &program.PictureHeight, &program.ParticleCount);
-  if (Failure failure = WorkingPictureProblem(program); failure.Happened()) return failure;
+  if (Failure failure = MakeShownPicture(program, actualSize); failure.Happened()) return failure;
+  if (Failure failure = MakeWorkingPictureOf(program); failure.Happened()) return failure;
   program.Field = MakeParticleField(program.ParticleCount);
-  program.ScreenWidth = ComputeScreenWidth(program.PictureWidth);
-  program.ScreenHeight = ComputeScreenHeight(program.PictureHeight);
+  const PictureSides screen = ClientAreaFor(program.PictureWidth, program.PictureHeight);
+  program.ScreenWidth = screen.Width;
+  program.ScreenHeight = screen.Height;
   return {};
 }
 
@@ -174,9 +235,9 @@ void ReleaseProgram(Program& program) {
 
 }  // namespace
 
-void RunProgram(const std::string& picturePath) {
+void RunProgram(const std::string& picturePath, bool actualSize) {
   Program program;
-  if (Failure failure = PreparePicture(program, picturePath); failure.Happened()) {
+  if (Failure failure = PreparePicture(program, picturePath, actualSize); failure.Happened()) {
     EndStartUp(program, failure);
   }
   if (Failure failure = PrepareWindow(program); failure.Happened()) EndStartUp(program, failure);

@@ -8,6 +8,7 @@
 inline constexpr int32_t FramePauseMs = 5;
 
 // Runs the program on the picture file at `picturePath`, or on the embedded picture when it is
-// empty, and ends the process through EndProgram: with status 0 after Esc or the close request,
-// with status 1 after one line on stderr when start-up fails.
-[[noreturn]] void RunProgram(const std::string& picturePath);
+// empty, scaled down to fit the screen unless `actualSize`, and ends the process through
+// EndProgram: with status 0 after Esc or the close request, with status 1 after one line on
+// stderr when start-up fails.
+[[noreturn]] void RunProgram(const std::string& picturePath, bool actualSize);

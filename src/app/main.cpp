@@ -31,5 +31,5 @@ int main(int argc, char** argv) {
     case CommandAction::Run:
       break;
   }
-  RunProgram(line.PicturePath);
+  RunProgram(line.PicturePath, line.ActualSize);
 }

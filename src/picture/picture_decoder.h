@@ -6,9 +6,11 @@
 
 #include "platform_imaging.h"
 
-// The decoded image, owned by the caller; null when the bytes do not decode. The memory block
-// behind the stream is never freed: it lives until the process ends. When asked, *status
-// receives the imaging service's reason (OutOfMemory: a picture too large to hold).
+// The decoded image, owned by the caller; null when the imaging service refuses the bytes. A
+// service that decodes the pixels only when they are first needed refuses damaged data then
+// (MakeWorkingPicture's drawing says so). The memory block behind the stream is never freed:
+// it lives until the process ends. When asked, *status receives the imaging service's reason
+// (OutOfMemory: a picture too large to hold).
 GpBitmap* DecodePictureText(const std::string& text, GpStatus* status = nullptr);
 // The second half of DecodePictureText, for the bytes of a picture file however they were
 // obtained: copied into a new memory block that is kept alike, and decoded through a stream

@@ -25,7 +25,7 @@ uint32_t CountPixels(float pixelCount) {
 }  // namespace
 
 GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, float* pictureHeight,
-                             uint32_t* particleCount) {
+                             uint32_t* particleCount, GpStatus* drawStatus) {
   *pictureWidth = 0.0f;
   *pictureHeight = 0.0f;
   GdipGetImageDimension(decodedPicture, pictureWidth, pictureHeight);
@@ -38,8 +38,10 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(workingPicture, &graphics);
   // The halving was done in integers; the rectangle only carries its result.
-  GdipDrawImageRect(graphics, decodedPicture, 0.0f, 0.0f, static_cast<REAL>(workingWidth),
-                    static_cast<REAL>(workingHeight));
+  const GpStatus drawn =
+      GdipDrawImageRect(graphics, decodedPicture, 0.0f, 0.0f, static_cast<REAL>(workingWidth),
+                        static_cast<REAL>(workingHeight));
+  if (drawStatus != nullptr) *drawStatus = drawn;
   GdipDeleteGraphics(graphics);
 
   // Cleared again so that, when no working picture could be made, the sizes say so instead
@@ -57,6 +59,24 @@ ARGB ReadPicturePixel(GpBitmap* workingPicture, int32_t x, int32_t y) {
   ARGB color = 0;
   GdipBitmapGetPixel(workingPicture, x, y, &color);
   return color;
+}
+
+PictureRows LockPictureRows(GpBitmap* workingPicture) {
+  PictureRows rows;
+  if (GdipBitmapLockBits(workingPicture, nullptr, ImageLockModeRead, PixelFormat32bppARGB,
+                         &rows.Locked) != Ok ||
+      rows.Locked.Stride % 4 != 0 || rows.Locked.Stride < 0) {
+    return {};
+  }
+  rows.Pixels = static_cast<const ARGB*>(rows.Locked.Scan0);
+  rows.RowPixels = rows.Locked.Stride / 4;
+  return rows;
+}
+
+void UnlockPictureRows(GpBitmap* workingPicture, PictureRows* rows) {
+  if (rows->Pixels == nullptr) return;
+  GdipBitmapUnlockBits(workingPicture, &rows->Locked);
+  *rows = {};
 }
 
 void ReleasePictures(GpBitmap* decodedPicture, GpBitmap* workingPicture) {

@@ -40,6 +40,11 @@ void SelectDriver(const std::string& name);
 void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pages,
                         int32_t flags, int32_t refreshRate);
 
+// Not a Windows-desktop operation: the largest client area a window opened now may have for the
+// whole window, frame included, to fit in the work area of the monitor it opens on (the one
+// under the pointer). False, with nothing set, when there is no display to ask.
+bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight);
+
 // Not a Windows-desktop operation: why the last OpenGraphicsWindow opened no window (one line),
 // or empty when the window is open.
 std::string GraphicsWindowFailure();

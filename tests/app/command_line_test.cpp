@@ -14,6 +14,7 @@ struct CommandCase {
   CommandAction Action;
   const char* PicturePath;
   const char* Problem;  // a part of it, for usage errors
+  bool ActualSize = false;
 };
 
 const CommandCase kCommandCases[] = {
@@ -22,6 +23,12 @@ const CommandCase kCommandCases[] = {
     {"a lone dash is a file name", {"-"}, CommandAction::Run, "-", ""},
     {"-- lets a picture begin with a dash", {"--", "--help"}, CommandAction::Run, "--help", ""},
     {"-- after the picture", {"a.jpg", "--"}, CommandAction::Run, "a.jpg", ""},
+    {"--actual-size before the picture", {"--actual-size", "a.jpg"}, CommandAction::Run, "a.jpg",
+     "", true},
+    {"--actual-size after the picture", {"a.jpg", "--actual-size"}, CommandAction::Run, "a.jpg",
+     "", true},
+    {"--actual-size after -- is a picture", {"--", "--actual-size"}, CommandAction::Run,
+     "--actual-size", ""},
     // Help and version win over whatever surrounds them, even a bad option after them.
     {"--help", {"--help"}, CommandAction::ShowHelp, "", ""},
     {"-h", {"-h"}, CommandAction::ShowHelp, "", ""},
@@ -45,6 +52,7 @@ TEST(CommandLine, ReadsOptionsAndThePicture) {
     const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.Action, c.Action);
     EXPECT_EQ(line.PicturePath, c.PicturePath);
+    EXPECT_EQ(line.ActualSize, c.ActualSize);
     if (c.Action == CommandAction::UsageError) {
       EXPECT_NE(line.Problem.find(c.Problem), std::string::npos) << line.Problem;
     } else {

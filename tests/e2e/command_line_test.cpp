@@ -208,7 +208,8 @@ TEST_F(CommandLineTest, HelpAndVersionPrintToStdoutAndExitZeroWithoutADisplay) {
   };
   const InfoCase cases[] = {
       {"--help", "Usage: vendrasil [OPTION]... [PICTURE]\n",
-       {"--help", "--version", "mouse", "left mouse button", "Esc"}},
+       {"--help", "--version", "--actual-size", "EXIF orientation", "mouse", "left mouse button",
+        "Esc"}},
       {"-h", "Usage: vendrasil [OPTION]... [PICTURE]\n", {}},
       {"--version", "vendrasil " VENDRASIL_VERSION "\n", {}},
       {"-V", "vendrasil " VENDRASIL_VERSION "\n", {}},

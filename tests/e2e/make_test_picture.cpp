@@ -1,23 +1,125 @@
-// Writes a plain grey JPEG file of the size asked for: the pictures that the start-up tests
-// embed to see the program refuse one too small or too large to show. Generated at build time,
-// so that no large file lives in the repository. Rows are written one at a time, so even the
-// largest picture costs one row of memory.
+// Writes a JPEG file of the size asked for: a plain grey one, for the pictures that the
+// start-up tests embed to see the program refuse one too small or too large to show; or a
+// "photo", for the tests and the benchmark that show a camera's picture. Generated at build
+// time, so that no large file lives in the repository. Rows are written one at a time, so even
+// the largest picture costs one row of memory.
+//
+// The photo is a colour gradient with a little noise, as a photograph compresses, and two
+// marks as it is meant to be seen: a red square at the top-left corner and a blue one at the
+// bottom-right, each an eighth of the shorter side. With an EXIF orientation other than 1, the
+// pixels are stored turned so that the orientation shows the marks in those corners again.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // After the standard headers: jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+namespace {
+
+struct Rgb {
+  JSAMPLE Red, Green, Blue;
+};
+
+struct Photo {
+  int Width;   // as shown
+  int Height;
+};
+
+// A small hash of the position: the photo's noise, the same on every run.
+int Noise(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<int>(h % 17) - 8;
+}
+
+JSAMPLE Clamped(int value) { return static_cast<JSAMPLE>(value < 0 ? 0 : value > 255 ? 255 : value); }
+
+// The photo's pixel at (x, y) as shown.
+Rgb PhotoPixel(const Photo& photo, int x, int y) {
+  const int mark = (photo.Width < photo.Height ? photo.Width : photo.Height) / 8;
+  if (x < mark && y < mark) return {255, 0, 0};
+  if (x >= photo.Width - mark && y >= photo.Height - mark) return {0, 0, 255};
+  const int noise = Noise(x, y);
+  return {Clamped(40 + 175 * x / photo.Width + noise), Clamped(40 + 175 * y / photo.Height + noise),
+          Clamped(110 + noise)};
+}
+
+// Where stored pixel (x, y) of a width x height file is shown, for the EXIF orientation: the
+// inverse of what the orientation asks a viewer to do.
+void ShownAt(int orientation, int width, int height, int x, int y, int* shownX, int* shownY) {
+  switch (orientation) {
+    case 2: *shownX = width - 1 - x; *shownY = y; break;
+    case 3: *shownX = width - 1 - x; *shownY = height - 1 - y; break;
+    case 4: *shownX = x; *shownY = height - 1 - y; break;
+    case 5: *shownX = y; *shownY = x; break;
+    case 6: *shownX = height - 1 - y; *shownY = x; break;
+    case 7: *shownX = height - 1 - y; *shownY = width - 1 - x; break;
+    case 8: *shownX = y; *shownY = width - 1 - x; break;
+    default: *shownX = x; *shownY = y; break;
+  }
+}
+
+// An APP1 segment's body that holds only the EXIF orientation: "Exif", a little-endian TIFF
+// header and one directory of one SHORT entry.
+std::vector<JOCTET> ExifOrientation(int orientation) {
+  const JOCTET body[] = {'E', 'x', 'i', 'f', 0, 0,
+                         'I', 'I', 42, 0, 8, 0, 0, 0,     // TIFF header, directory at 8
+                         1, 0,                            // one entry
+                         0x12, 0x01, 3, 0, 1, 0, 0, 0,    // orientation, SHORT, one value
+                         static_cast<JOCTET>(orientation), 0, 0, 0,
+                         0, 0, 0, 0};                     // no next directory
+  return {body, body + sizeof body};
+}
+
+void WritePhotoRows(jpeg_compress_struct& info, int orientation) {
+  const int width = static_cast<int>(info.image_width);
+  const int height = static_cast<int>(info.image_height);
+  const bool sideways = orientation >= 5;
+  const Photo photo{sideways ? height : width, sideways ? width : height};
+  std::vector<JSAMPLE> pixels(static_cast<size_t>(width) * 3);
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      int shownX = 0, shownY = 0;
+      ShownAt(orientation, width, height, x, y, &shownX, &shownY);
+      const Rgb rgb = PhotoPixel(photo, shownX, shownY);
+      pixels[3 * static_cast<size_t>(x)] = rgb.Red;
+      pixels[3 * static_cast<size_t>(x) + 1] = rgb.Green;
+      pixels[3 * static_cast<size_t>(x) + 2] = rgb.Blue;
+    }
+    JSAMPROW row = pixels.data();
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+}
+
+void WriteGreyRows(jpeg_compress_struct& info) {
+  std::vector<JSAMPLE> grey(info.image_width, 0x80);
+  JSAMPROW row = grey.data();
+  while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, &row, 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s WIDTH HEIGHT OUTPUT.jpg\n", argv[0]);
+  const bool photo = argc == 6 && std::strcmp(argv[4], "photo") == 0;
+  if (argc != 4 && !photo) {
+    std::fprintf(stderr, "usage: %s WIDTH HEIGHT OUTPUT.jpg [photo ORIENTATION]\n", argv[0]);
     return 2;
   }
   const int width = std::atoi(argv[1]);
   const int height = std::atoi(argv[2]);
+  const int orientation = photo ? std::atoi(argv[5]) : 1;
   if (width < 1 || height < 1 || width > 65500 || height > 65500) {
     std::fprintf(stderr, "%s: each side must be 1 to 65500 pixels\n", argv[0]);
+    return 2;
+  }
+  if (orientation < 1 || orientation > 8) {
+    std::fprintf(stderr, "%s: the orientation must be 1 to 8\n", argv[0]);
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "wb");
@@ -32,14 +134,21 @@ int main(int argc, char** argv) {
   jpeg_stdio_dest(&info, out);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
+  info.input_components = photo ? 3 : 1;
+  info.in_color_space = photo ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 50, TRUE);
+  jpeg_set_quality(&info, photo ? 90 : 50, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> grey(static_cast<size_t>(width), 0x80);
-  JSAMPROW row = grey.data();
-  while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, &row, 1);
+  if (photo) {
+    // A file that states an orientation carries it; one as it is shown states none.
+    if (orientation != 1) {
+      const std::vector<JOCTET> exif = ExifOrientation(orientation);
+      jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned int>(exif.size()));
+    }
+    WritePhotoRows(info, orientation);
+  } else {
+    WriteGreyRows(info);
+  }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   if (std::fclose(out) != 0) {

@@ -7,9 +7,18 @@ bool HasManager(Display* display) {
          !ReadLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
 }
 
-bool StartLinuxProgram(LaunchedProgram* program, const std::string& path, const char* display,
+bool StartLinuxProgram(LaunchedProgram* program, const std::string& path,
+                       const std::vector<std::string>& arguments, const char* display,
                        const char* locale) {
-  return Launch(program, path, display, locale);
+  LaunchOptions options;
+  options.Arguments = arguments;
+  if (display == nullptr) {
+    options.DisplayUnset = true;
+  } else {
+    options.Display = display;
+  }
+  if (locale != nullptr) options.Locale = locale;
+  return Launch(program, path, options);
 }
 
 pid_t LinuxWindowPid(const LaunchedProgram& program) { return program.Pid; }
@@ -65,9 +74,10 @@ void ProgramOnServer::StartWindowManager() {
       << "openbox did not start (scripts/setup-debian.sh installs it): " << manager_.Stderr;
 }
 
-void ProgramOnServer::StartProgram(const char* path, const char* locale) {
+void ProgramOnServer::StartProgram(const char* path, const char* locale,
+                                   const std::vector<std::string>& arguments) {
   if (path == nullptr) path = kind_->Program;
-  ASSERT_TRUE(kind_->Start(&program_, path, server_.Name.c_str(), locale));
+  ASSERT_TRUE(kind_->Start(&program_, path, arguments, server_.Name.c_str(), locale));
   window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), kPatientMs);
   ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
   if (kind_->UnderWine && !IsRunning(&manager_)) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/launched_program.h"
 #include "tests/support/screenshot.h"
@@ -45,8 +46,10 @@ struct ProgramKind {
   const char* Name;
   const char* Program;            // built with the project's own picture
   const char* BadPictureProgram;  // built with a picture that does not decode
-  // Starts `path` on `display` (DISPLAY unset when null), with LC_ALL `locale` when not null.
-  bool (*Start)(LaunchedProgram* program, const std::string& path, const char* display,
+  // Starts `path` with `arguments` on `display` (DISPLAY unset when null), with LC_ALL
+  // `locale` when not null.
+  bool (*Start)(LaunchedProgram* program, const std::string& path,
+                const std::vector<std::string>& arguments, const char* display,
                 const char* locale);
   // The pid the program's window carries in _NET_WM_PID; -1 when none is known in time.
   pid_t (*WindowPid)(const LaunchedProgram& program);
@@ -68,9 +71,11 @@ class ProgramOnServer : public testing::Test {
   void StartServer(const XvfbOptions& options = {});
   // Starts openbox on the server and waits until it manages windows.
   void StartWindowManager();
-  // Starts the program (kind_'s own when `path` is null) and waits for its window and first
-  // caption: from then on it has the focus (without a window manager) and draws frames.
-  void StartProgram(const char* path = nullptr, const char* locale = "C");
+  // Starts the program (kind_'s own when `path` is null) with `arguments` and waits for its
+  // window and first caption: from then on it has the focus (without a window manager) and
+  // draws frames.
+  void StartProgram(const char* path = nullptr, const char* locale = "C",
+                    const std::vector<std::string>& arguments = {});
   // Takes screenshots of the program's window until `ready` holds or `timeoutMs` passes;
   // returns the last one.
   Screenshot ShotWhen(const std::function<bool(const Screenshot&)>& ready,

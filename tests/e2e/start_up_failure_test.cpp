@@ -40,8 +40,6 @@ const FailureCase kFailureCases[] = {
      "the embedded picture: it does not decode as a JPEG picture"},
     {"a picture too small to show", VENDRASIL_TINY_PICTURE_PROGRAM, FailureCase::OwnServer, 24,
      "the embedded picture: it is too small: ", nullptr},
-    {"a picture too large to show", VENDRASIL_HUGE_PICTURE_PROGRAM, FailureCase::OwnServer, 24,
-     "the embedded picture: it is too large to hold: ", nullptr},
 };
 
 // Windows the server made for anyone since the root's substructure was first watched.
@@ -79,7 +77,7 @@ TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
       XSync(probe_, False);
       display = server_.Name.c_str();
     }
-    ASSERT_TRUE(kind_->Start(&program_, program, display, "C"));
+    ASSERT_TRUE(kind_->Start(&program_, program, {}, display, "C"));
     int status = 0;
     ASSERT_TRUE(WaitForExit(&program_, kPatientMs, &status)) << "it did not end";
     EXPECT_NE(status, 0);

@@ -56,7 +56,8 @@ if(VENDRASIL_WINE_TESTS)
   set_tests_properties(windows_logic_tests PROPERTIES ${wine_test_properties} LABELS wine)
 
   vendrasil_add_e2e_test(e2e_wine_tests
-    SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp wine_program.cpp
+    SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp photo_test.cpp
+            wine_program.cpp
     LABELS wine
     FILTER "Wine/*"
     PROPERTIES ${wine_test_properties})

@@ -39,12 +39,15 @@ int RunInPrefix(std::vector<std::string> arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Starts the Windows program `exe` under Wine on `display` (unset when null), with LC_ALL, and
-// so Wine's user locale, set to `locale` when not null. program->Pid is that of `timeout`.
-bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe, const char* display,
+// Starts the Windows program `exe` with `arguments` under Wine on `display` (unset when null),
+// with LC_ALL, and so Wine's user locale, set to `locale` when not null. program->Pid is that
+// of `timeout`.
+bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe,
+                     const std::vector<std::string>& arguments, const char* display,
                      const char* locale) {
   LaunchOptions options;
   options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64, exe};
+  options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
   if (display == nullptr) {
     options.DisplayUnset = true;
   } else {

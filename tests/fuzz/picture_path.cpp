@@ -6,6 +6,7 @@
 
 #include "global_blocks.h"
 #include "picture/imaging.h"
+#include "picture/upright_picture.h"
 #include "picture/working_picture.h"
 
 namespace {
@@ -66,19 +67,41 @@ void FreeBlocksSince(const std::vector<HGLOBAL>& before) {
   }
 }
 
+// The picture as a screen too small for it shows it: an eighth of each side, turned upright by
+// the orientation its file states, decoded reduced. It has the sides asked for, or none.
+void RunFittedPicture(GpBitmap* decodedPicture, REAL decodedWidth, REAL decodedHeight) {
+  const uint16_t orientation = ReadPictureOrientation(decodedPicture);
+  Require(orientation >= 1 && orientation <= 8);
+  const bool sideways = TurnsSideways(orientation);
+  const INT width = std::max(1, static_cast<INT>(sideways ? decodedHeight : decodedWidth) / 8);
+  const INT height = std::max(1, static_cast<INT>(sideways ? decodedWidth : decodedHeight) / 8);
+  GpStatus status = Ok;
+  GpBitmap* upright = MakeUprightPicture(decodedPicture, orientation, width, height, &status);
+  Require((upright != nullptr) == (status == Ok));
+  if (upright == nullptr) return;
+  REAL uprightWidth = 0.0f;
+  REAL uprightHeight = 0.0f;
+  Require(GdipGetImageDimension(upright, &uprightWidth, &uprightHeight) == Ok);
+  Require(uprightWidth == static_cast<REAL>(width) && uprightHeight == static_cast<REAL>(height));
+  GdipDisposeImage(upright);
+}
+
 void RunWorkingPicture(GpBitmap* decodedPicture) {
   REAL decodedWidth = 0.0f;
   REAL decodedHeight = 0.0f;
   if (decodedPicture != nullptr) {
     Require(GdipGetImageDimension(decodedPicture, &decodedWidth, &decodedHeight) == Ok);
     Require(decodedWidth >= 1.0f && decodedHeight >= 1.0f);
+    RunFittedPicture(decodedPicture, decodedWidth, decodedHeight);
   }
 
   float pictureWidth = -1.0f;
   float pictureHeight = -1.0f;
   uint32_t particleCount = 1;
+  // The pixels may be decoded only for the halving, which then says whether they decoded.
+  GpStatus drawn = Ok;
   GpBitmap* workingPicture =
-      MakeWorkingPicture(decodedPicture, &pictureWidth, &pictureHeight, &particleCount);
+      MakeWorkingPicture(decodedPicture, &pictureWidth, &pictureHeight, &particleCount, &drawn);
   Require(IsWhole(pictureWidth) && IsWhole(pictureHeight));
   if (workingPicture == nullptr) {
     Require(pictureWidth == 0.0f && pictureHeight == 0.0f && particleCount == 0);
@@ -89,7 +112,7 @@ void RunWorkingPicture(GpBitmap* decodedPicture) {
     Require(width == static_cast<int32_t>(decodedWidth) / 2);
     Require(height == static_cast<int32_t>(decodedHeight) / 2);
     Require(static_cast<int64_t>(particleCount) == static_cast<int64_t>(width) * height);
-    ReadPixels(workingPicture, width, height);
+    if (drawn == Ok) ReadPixels(workingPicture, width, height);
   }
   ReleasePictures(decodedPicture, workingPicture);
 }

@@ -32,6 +32,21 @@ inline GpStatus DecodeBytes(const std::vector<uint8_t>& bytes, GpBitmap** bitmap
   return status;
 }
 
+// DecodeBytes, then a pixel read: the service reads only the header at first and decodes the
+// pixels when they are first needed, so a damaged file may be refused by either step. A file
+// refused leaves no image behind.
+inline GpStatus DecodeWhole(const std::vector<uint8_t>& bytes, GpBitmap** bitmap) {
+  GpStatus status = DecodeBytes(bytes, bitmap);
+  if (status != Ok) return status;
+  ARGB color = 0;
+  status = GdipBitmapGetPixel(*bitmap, 0, 0, &color);
+  if (status != Ok) {
+    GdipDisposeImage(*bitmap);
+    *bitmap = nullptr;
+  }
+  return status;
+}
+
 // Channel c (0 blue, 1 green, 2 red, 3 alpha) of a colour 0xAARRGGBB.
 inline int Channel(uint32_t color, int c) { return static_cast<int>(color >> (8 * c) & 0xFF); }
 

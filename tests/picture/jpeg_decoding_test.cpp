@@ -92,46 +92,58 @@ std::vector<uint8_t> WithClaimedSize(std::vector<uint8_t> bytes, int width, int 
 TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
   const std::vector<uint8_t> colour = MakeJpeg({64, 48, JCS_YCbCr, false});
   const std::vector<uint8_t> progressive = MakeJpeg({64, 48, JCS_GRAYSCALE, true});
+  // Refused by the header, when the file is read, or only once its pixels are decoded.
+  enum Stage { Header, Pixels };
   const struct {
     const char* Name;
     std::vector<uint8_t> Bytes;
     GpStatus Status;
+    Stage RefusedAt;
   } cases[] = {
-      {"empty", {}, UnknownImageFormat},
-      {"garbage", Garbage(300, 1), UnknownImageFormat},
+      {"empty", {}, UnknownImageFormat, Header},
+      {"garbage", Garbage(300, 1), UnknownImageFormat, Header},
       {"PNG signature",
        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D},
-       UnknownImageFormat},
+       UnknownImageFormat,
+       Header},
       // A JPEG file begins FF D8 FF: the start marker and the next marker's first byte.
-      {"FF D8 alone", {0xFF, 0xD8}, UnknownImageFormat},
+      {"FF D8 alone", {0xFF, 0xD8}, UnknownImageFormat, Header},
       {"FF D8 without a third FF", {0xFF, 0xD8, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0},
-       UnknownImageFormat},
-      {"start marker alone", {0xFF, 0xD8, 0xFF}, GenericError},
-      {"start marker then garbage", Joined({0xFF, 0xD8, 0xFF}, Garbage(300, 2)), GenericError},
-      {"baseline cut in half", Prefix(colour, colour.size() / 2), GenericError},
-      {"baseline without its end marker", Prefix(colour, colour.size() - 2), GenericError},
-      {"progressive cut in half", Prefix(progressive, progressive.size() / 2), GenericError},
-      {"header alone", Prefix(colour, 200), GenericError},
-      // Sizes are refused from the header, before anything is allocated: a picture of more
+       UnknownImageFormat, Header},
+      {"start marker alone", {0xFF, 0xD8, 0xFF}, GenericError, Header},
+      {"start marker then garbage", Joined({0xFF, 0xD8, 0xFF}, Garbage(300, 2)), GenericError,
+       Header},
+      {"baseline cut in half, in its tables", Prefix(colour, colour.size() / 2), GenericError,
+       Header},
+      {"baseline without its end marker", Prefix(colour, colour.size() - 2), GenericError,
+       Pixels},
+      {"progressive cut in half", Prefix(progressive, progressive.size() / 2), GenericError,
+       Pixels},
+      {"header alone", Prefix(colour, 200), GenericError, Header},
+      // A picture too large to hold whole is taken, since a drawing much smaller than it
+      // decodes it reduced; decoding it whole is refused before anything is allocated: more
       // than 2^26 pixels would give a half-size copy of more than 2^24.
-      {"claims 60000 x 60000", WithClaimedSize(colour, 60000, 60000), OutOfMemory},
+      {"claims 60000 x 60000", WithClaimedSize(colour, 60000, 60000), OutOfMemory, Pixels},
       {"claims 8192 x 8193, a row past 2^26 pixels", WithClaimedSize(colour, 8192, 8193),
-       OutOfMemory},
-      {"claims 30001 x 2, a side past 30000", WithClaimedSize(colour, 30001, 2), ValueOverflow},
+       OutOfMemory, Pixels},
+      {"claims 30001 x 2, a side past 30000", WithClaimedSize(colour, 30001, 2), ValueOverflow,
+       Pixels},
       // Within the limits the size is taken, and the missing data is what refuses it.
       {"claims 2^26 pixels, with no data for them", WithClaimedSize(colour, 8192, 8192),
-       GenericError},
-      {"claims 0 rows", WithClaimedSize(colour, 64, 0), GenericError},
+       GenericError, Pixels},
+      {"claims 0 rows", WithClaimedSize(colour, 64, 0), GenericError, Header},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.Name);
     GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(&bitmap);  // not null: must be cleared
-    EXPECT_EQ(DecodeBytes(test.Bytes, &bitmap), test.Status);
+    EXPECT_EQ(DecodeWhole(test.Bytes, &bitmap), test.Status);
     EXPECT_EQ(bitmap, nullptr);
-    // The decoder hands the reason on to a caller that asks for it.
+    // The decoder hands a refusal of the header on to a caller that asks for it.
     GpStatus status = Ok;
-    EXPECT_EQ(DecodePictureText(HexText(test.Bytes), &status), nullptr);
-    EXPECT_EQ(status, test.Status);
+    GpBitmap* decoded = DecodePictureText(HexText(test.Bytes), &status);
+    EXPECT_EQ(status, test.RefusedAt == Header ? test.Status : Ok);
+    EXPECT_EQ(decoded == nullptr, test.RefusedAt == Header);
+    GdipDisposeImage(decoded);
   }
 }
 
@@ -182,7 +194,7 @@ TEST_F(JpegDecoding, AFileOfTooManyScansIsRefused) {
     const std::vector<uint8_t> repeated = WithSecondScanRepeated(file, test.Repeats);
     ASSERT_EQ(repeated.size() > file.size(), test.Repeats > 0);
     GpBitmap* bitmap = nullptr;
-    EXPECT_EQ(DecodeBytes(repeated, &bitmap), test.Status);
+    EXPECT_EQ(DecodeWhole(repeated, &bitmap), test.Status);
     EXPECT_EQ(bitmap != nullptr, test.Status == Ok);
     GdipDisposeImage(bitmap);
   }
@@ -192,7 +204,7 @@ TEST_F(JpegDecoding, EveryTruncationOfAFileIsRefused) {
   const std::vector<uint8_t> file = MakeJpeg({24, 16, JCS_YCbCr, true});
   for (size_t size = 0; size < file.size(); ++size) {
     GpBitmap* bitmap = nullptr;
-    ASSERT_NE(DecodeBytes(Prefix(file, size), &bitmap), Ok) << "cut to " << size << " bytes";
+    ASSERT_NE(DecodeWhole(Prefix(file, size), &bitmap), Ok) << "cut to " << size << " bytes";
     ASSERT_EQ(bitmap, nullptr);
   }
 }
@@ -203,7 +215,7 @@ TEST_F(JpegDecoding, DamagedBytesNeverCrashTheDecoder) {
     std::vector<uint8_t> damaged = file;
     damaged[at] ^= 0xA5;
     GpBitmap* bitmap = nullptr;
-    const GpStatus status = DecodeBytes(damaged, &bitmap);
+    const GpStatus status = DecodeWhole(damaged, &bitmap);
     // A damaged file may still decode (a changed coefficient is still a picture); if it
     // does not, no image is left behind.
     if (status == Ok) {

@@ -91,7 +91,8 @@ TEST_F(WorkingPicture, HalvesEachSideByIntegerDivision) {
 }
 
 // A picture wider than the drawing can scale once decoded into an image whose half-size copy
-// stayed transparent, and was counted as a good picture. It is refused at decoding now.
+// stayed transparent, and was counted as a good picture. It is refused now: its pixels are
+// decoded for the halving, and the drawing says why they cannot be.
 TEST_F(WorkingPicture, APictureTooWideToDrawIsRefusedNotLeftBlank) {
   GpBitmap* decoded = DecodePictureText(HexText(MakeJpeg({30000, 2, JCS_GRAYSCALE, false})));
   ASSERT_NE(decoded, nullptr);
@@ -102,10 +103,14 @@ TEST_F(WorkingPicture, APictureTooWideToDrawIsRefusedNotLeftBlank) {
   }
   ReleasePictures(decoded, working.Picture);
 
-  GpStatus status = Ok;
-  EXPECT_EQ(DecodePictureText(HexText(MakeJpeg({30001, 2, JCS_GRAYSCALE, false})), &status),
-            nullptr);
-  EXPECT_EQ(status, ValueOverflow);
+  GpBitmap* tooWide = DecodePictureText(HexText(MakeJpeg({30001, 2, JCS_GRAYSCALE, false})));
+  ASSERT_NE(tooWide, nullptr);
+  Working refused;
+  GpStatus drawn = Ok;
+  refused.Picture =
+      MakeWorkingPicture(tooWide, &refused.Width, &refused.Height, &refused.Count, &drawn);
+  EXPECT_EQ(drawn, ValueOverflow);
+  ReleasePictures(tooWide, refused.Picture);
 }
 
 TEST_F(WorkingPicture, NoDecodedPictureGivesNothingAndNoCrash) {

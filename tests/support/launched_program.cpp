@@ -138,11 +138,14 @@ void Kill(LaunchedProgram* program) {
   CloseStderr(program);
 }
 
-long ResidentKilobytes(pid_t pid) {
+namespace {
+
+// A field of /proc/PID/status in kilobytes; -1 when it cannot be read.
+long StatusKilobytes(pid_t pid, const std::string& name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string field;
   while (status >> field) {
-    if (field == "VmRSS:") {
+    if (field == name) {
       long kilobytes = -1;
       status >> kilobytes;
       return kilobytes;
@@ -150,3 +153,9 @@ long ResidentKilobytes(pid_t pid) {
   }
   return -1;
 }
+
+}  // namespace
+
+long ResidentKilobytes(pid_t pid) { return StatusKilobytes(pid, "VmRSS:"); }
+
+long PeakResidentKilobytes(pid_t pid) { return StatusKilobytes(pid, "VmHWM:"); }

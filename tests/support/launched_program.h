@@ -45,3 +45,5 @@ void Kill(LaunchedProgram* program);
 
 // The program's resident memory in KiB from /proc, or -1 when it cannot be read.
 long ResidentKilobytes(pid_t pid);
+// The most it has had resident so far, likewise.
+long PeakResidentKilobytes(pid_t pid);

@@ -1,9 +1,13 @@
-// Decoding a picture file read from a stream. The whole file is read and decoded at once, so
-// the bitmap keeps nothing of the stream.
+// Decoding a picture file read from a stream. The whole file is read at once and its header
+// checked; the bitmap keeps the file's bytes (nothing of the stream) and decodes its pixels
+// when they are first needed, at full size or, for a drawing much smaller than the picture, at
+// the reduction that still covers it, so that a large photo is never decoded whole only to be
+// scaled down.
 #include <new>
 #include <string>
 #include <vector>
 
+#include "exif_orientation.h"
 #include "failure_record.h"
 #include "jpeg_decoding.h"
 
@@ -31,8 +35,8 @@ GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
   }
 }
 
-// Why the picture file gave no bitmap, for the one line the driver prints.
-GpStatus Refuse(GpStatus status) {
+// Why the picture file gave no bitmap or no pixels, for the one line the driver prints.
+GpStatus Refuse(GpStatus status, const char* call = "GdipCreateBitmapFromStream") {
   std::string why = "the picture file could not be decoded";
   switch (status) {
     case UnknownImageFormat: why = "the picture file is not a JPEG file"; break;
@@ -47,11 +51,57 @@ GpStatus Refuse(GpStatus status) {
     case GdiplusNotInitialized: why = "the imaging service is not running"; break;
     default: break;
   }
-  RecordPlatformFailure("GdipCreateBitmapFromStream", why);
+  RecordPlatformFailure(call, why);
   return status;
 }
 
+// A bitmap that keeps the picture file for its pixels.
+GpStatus KeepPictureFile(std::vector<uint8_t> bytes, std::unique_ptr<ArgbBitmap>* kept) {
+  auto bitmap = std::unique_ptr<ArgbBitmap>(new (std::nothrow) ArgbBitmap);
+  if (!bitmap) return OutOfMemory;
+  const GpStatus header =
+      ReadJpegHeader(bytes.data(), bytes.size(), &bitmap->Width, &bitmap->Height);
+  if (header != Ok) return header;
+  bitmap->Orientation = ReadExifOrientation(bytes.data(), bytes.size());
+  // Kept until the process ends, so without the room the reading grew it by.
+  bytes.shrink_to_fit();
+  bitmap->PictureFile = std::move(bytes);
+  *kept = std::move(bitmap);
+  return Ok;
+}
+
 }  // namespace
+
+GpStatus PicturePixels(ArgbBitmap& bitmap) {
+  if (bitmap.Pixels != nullptr) return Ok;
+  if (bitmap.PictureFile.empty()) return InvalidParameter;
+  std::unique_ptr<ArgbBitmap> decoded;
+  const GpStatus status =
+      DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(), &decoded);
+  if (status != Ok) return Refuse(status, "decoding the picture file");
+  bitmap.RowPixels = decoded->RowPixels;
+  bitmap.OwnedPixels = std::move(decoded->OwnedPixels);
+  bitmap.Pixels = bitmap.OwnedPixels.get();
+  std::vector<uint8_t>().swap(bitmap.PictureFile);
+  bitmap.Reduced.reset();
+  return Ok;
+}
+
+GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height,
+                       const ArgbBitmap** pixels) {
+  *pixels = &bitmap;
+  if (bitmap.Pixels != nullptr) return Ok;
+  const int reduction = JpegReductionFor(bitmap.Width, bitmap.Height, width, height);
+  if (reduction == 1) return PicturePixels(bitmap);
+  const ArgbBitmap* reduced = bitmap.Reduced.get();
+  if (reduced == nullptr || reduced->Width < width || reduced->Height < height) {
+    const GpStatus status = DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(),
+                                       &bitmap.Reduced, reduction);
+    if (status != Ok) return Refuse(status, "decoding the picture file");
+  }
+  *pixels = bitmap.Reduced.get();
+  return Ok;
+}
 
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
   if (bitmap == nullptr) return InvalidParameter;
@@ -61,16 +111,16 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
     auto lock = LockImagingService();
     if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
   }
-  // Reading and decoding touch no service state, so they run outside the lock.
+  // Reading the file and its header touch no service state, so they run outside the lock.
   std::vector<uint8_t> bytes;
   const GpStatus read = ReadRest(stream, &bytes);
   if (read != Ok) return Refuse(read);
   if (!LooksLikeJpeg(bytes.data(), bytes.size())) return Refuse(UnknownImageFormat);
-  std::unique_ptr<ArgbBitmap> decoded;
-  const GpStatus status = DecodeJpeg(bytes.data(), bytes.size(), &decoded);
+  std::unique_ptr<ArgbBitmap> kept;
+  const GpStatus status = KeepPictureFile(std::move(bytes), &kept);
   if (status != Ok) return Refuse(status);
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
-  *bitmap = AdoptBitmap(std::move(decoded));
+  *bitmap = AdoptBitmap(std::move(kept));
   return *bitmap != nullptr ? Ok : Refuse(OutOfMemory);
 }

@@ -15,6 +15,15 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
   return *graphics != nullptr ? Ok : OutOfMemory;
 }
 
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode) {
+  if (mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic) {
+    return InvalidParameter;
+  }
+  auto lock = LockImagingService();
+  if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+  return IsLiveGraphics(graphics) ? Ok : InvalidParameter;
+}
+
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;
@@ -26,7 +35,7 @@ GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y,
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;
   if (!IsLiveGraphics(graphics)) return InvalidParameter;
-  const ArgbBitmap* source = FindBitmap(image);
+  ArgbBitmap* source = FindBitmap(image);
   // The context outlives nothing: a context whose bitmap was disposed of draws nowhere.
   ArgbBitmap* target = FindBitmap(graphics->Target);
   if (source == nullptr || target == nullptr) return InvalidParameter;
@@ -36,5 +45,10 @@ GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y,
   // Mirrored drawing (a negative side) is not provided; an empty rectangle draws nothing.
   if (width < 0 || height < 0) return NotImplemented;
   if (width == 0 || height == 0) return Ok;
-  return DrawScaledOver(*source, *target, x, y, width, height);
+  if (const GpStatus decoded = PicturePixels(*target); decoded != Ok) return decoded;
+  const ArgbBitmap* pixels = nullptr;
+  if (const GpStatus decoded = DrawingPixels(*source, width, height, &pixels); decoded != Ok) {
+    return decoded;
+  }
+  return DrawScaledOver(*pixels, *target, x, y, width, height);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform_imaging.h"
 
@@ -17,6 +18,8 @@ inline constexpr uint64_t kMostBitmapPixels = uint64_t{1} << 26;
 inline constexpr INT kMostBitmapSide = 30000;
 
 // A bitmap as PixelFormat32bppARGB keeps it: 0xAARRGGBB, not premultiplied, top row first.
+// A picture file may be kept undecoded: then Pixels is null, Width and Height are the file's,
+// and its pixels are decoded when first needed (PicturePixels, DrawingPixels).
 struct ArgbBitmap final : GpBitmap {
   INT Width = 0;
   INT Height = 0;
@@ -25,6 +28,16 @@ struct ArgbBitmap final : GpBitmap {
   uint32_t* Pixels = nullptr;
   // Empty when the caller supplied the memory.
   std::unique_ptr<uint32_t[]> OwnedPixels;
+  // The EXIF orientation (1-8) the picture file states; 1 when it states none.
+  uint16_t Orientation = 1;
+  // The picture file whose pixels are not decoded yet; empty once they are, and for bitmaps
+  // that were never a file.
+  std::vector<uint8_t> PictureFile;
+  // The file decoded at a reduction, for drawings much smaller than the picture; null until one
+  // is drawn.
+  std::unique_ptr<ArgbBitmap> Reduced;
+  // Between GdipBitmapLockBits and GdipBitmapUnlockBits.
+  bool Locked = false;
 
   uint32_t* Row(INT y) const { return Pixels + static_cast<size_t>(y) * RowPixels; }
 };
@@ -51,6 +64,15 @@ GpStatus MakeArgbBitmap(INT width, INT height, bool zeroFilled, std::unique_ptr<
 GpBitmap* AdoptBitmap(std::unique_ptr<ArgbBitmap> bitmap);
 // While the service is locked: the bitmap behind a live handle, or null.
 ArgbBitmap* FindBitmap(GpImage* image);
+// While the service is locked: the bitmap's own pixels, decoding its picture file at full size
+// when it is kept as one; Ok, or why the file does not decode (as GdipCreateBitmapFromStream
+// would say it).
+GpStatus PicturePixels(ArgbBitmap& bitmap);
+// While the service is locked: the pixels to draw the bitmap from into a width x height
+// rectangle: its own, or its picture file decoded at the largest reduction that still has at
+// least width x height pixels (kept for the next drawing). Ok, or why the file does not decode.
+GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height,
+                       const ArgbBitmap** pixels);
 // While the service is locked: frees a live bitmap; false when the handle is not live.
 bool DisposeBitmap(GpImage* image);
 // While the service is locked: the same three for drawing contexts.

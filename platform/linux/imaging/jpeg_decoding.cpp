@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 // After the standard headers: jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -64,8 +65,9 @@ void LimitScans(j_common_ptr info) {
   }
 }
 
-// Reads the header and asks for 32-bit ARGB words, or for CMYK, which is converted here.
-bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size) {
+// Reads the header and asks for 32-bit ARGB words, or for CMYK, which is converted here, each
+// side divided by the reduction.
+bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size, int reduction) {
   if (setjmp(reader.Trap.Jump) != 0) return false;
   jpeg_create_decompress(&reader.Info);
   reader.Info.mem->max_memory_to_use = kMostDecoderMemory;
@@ -77,6 +79,8 @@ bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size) {
   const J_COLOR_SPACE stored = reader.Info.jpeg_color_space;
   reader.Info.out_color_space =
       (stored == JCS_CMYK || stored == JCS_YCCK) ? JCS_CMYK : kArgbWordOrder;
+  reader.Info.scale_num = 1;
+  reader.Info.scale_denom = static_cast<unsigned int>(reduction);
   jpeg_calc_output_dimensions(&reader.Info);
   return true;
 }
@@ -117,13 +121,26 @@ GpStatus StatusOf(const ErrorTrap& trap) {
                                                                                : GenericError;
 }
 
-GpStatus Decode(JpegReader& reader, const uint8_t* bytes, size_t size,
-                std::unique_ptr<ArgbBitmap>* decoded) {
-  if (!ReadHeader(reader, bytes, size)) return StatusOf(reader.Trap);
-  const JDIMENSION width = reader.Info.output_width;
-  const JDIMENSION height = reader.Info.output_height;
+// Whether a bitmap of the output size may be made: Ok, GenericError for no pixels,
+// OutOfMemory or ValueOverflow as MakeArgbBitmap would refuse it.
+GpStatus CheckOutputSize(const jpeg_decompress_struct& info) {
+  const JDIMENSION width = info.output_width;
+  const JDIMENSION height = info.output_height;
   if (width == 0 || height == 0) return GenericError;
   if (static_cast<uint64_t>(width) * height > kMostBitmapPixels) return OutOfMemory;
+  if (width > static_cast<JDIMENSION>(kMostBitmapSide) ||
+      height > static_cast<JDIMENSION>(kMostBitmapSide)) {
+    return ValueOverflow;
+  }
+  return Ok;
+}
+
+GpStatus Decode(JpegReader& reader, const uint8_t* bytes, size_t size, int reduction,
+                std::unique_ptr<ArgbBitmap>* decoded) {
+  if (!ReadHeader(reader, bytes, size, reduction)) return StatusOf(reader.Trap);
+  if (const GpStatus fits = CheckOutputSize(reader.Info); fits != Ok) return fits;
+  const JDIMENSION width = reader.Info.output_width;
+  const JDIMENSION height = reader.Info.output_height;
   std::unique_ptr<ArgbBitmap> bitmap;
   const GpStatus made =
       MakeArgbBitmap(static_cast<INT>(width), static_cast<INT>(height), false, &bitmap);
@@ -137,22 +154,59 @@ GpStatus Decode(JpegReader& reader, const uint8_t* bytes, size_t size,
   return Ok;
 }
 
-}  // namespace
-
-bool LooksLikeJpeg(const uint8_t* bytes, size_t size) {
-  return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
-GpStatus DecodeJpeg(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
-  decoded->reset();
-  if (!LooksLikeJpeg(bytes, size)) return UnknownImageFormat;
+// Runs one step on a fresh reader, whose errors come back as statuses.
+template <typename Step>
+GpStatus WithReader(Step step) {
   JpegReader reader{};
   reader.Info.err = jpeg_std_error(&reader.Trap.Manager);
   reader.Trap.Manager.error_exit = JumpOut;
   reader.Trap.Manager.emit_message = OnMessage;
   reader.Trap.Manager.output_message = PrintNothing;
   reader.Trap.Code = 0;
-  const GpStatus status = Decode(reader, bytes, size, decoded);
+  const GpStatus status = step(reader);
   jpeg_destroy_decompress(&reader.Info);
   return status;
+}
+
+// A side divided by the reduction, rounded up, as libjpeg scales it.
+int64_t ReducedSide(INT side, int reduction) { return (int64_t{side} + reduction - 1) / reduction; }
+
+}  // namespace
+
+bool LooksLikeJpeg(const uint8_t* bytes, size_t size) {
+  return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+GpStatus ReadJpegHeader(const uint8_t* bytes, size_t size, INT* width, INT* height) {
+  if (!LooksLikeJpeg(bytes, size)) return UnknownImageFormat;
+  constexpr int kLargestReduction = kJpegReductions[std::size(kJpegReductions) - 1];
+  return WithReader([&](JpegReader& reader) {
+    if (!ReadHeader(reader, bytes, size, kLargestReduction)) return StatusOf(reader.Trap);
+    if (const GpStatus fits = CheckOutputSize(reader.Info); fits != Ok) return fits;
+    // JPEG sides are 16-bit numbers, so they fit an INT.
+    *width = static_cast<INT>(reader.Info.image_width);
+    *height = static_cast<INT>(reader.Info.image_height);
+    return Ok;
+  });
+}
+
+int JpegReductionFor(INT width, INT height, double drawnWidth, double drawnHeight) {
+  int chosen = 1;
+  const INT halfWidth = width / 2;
+  const INT halfHeight = height / 2;
+  if (!(drawnWidth < halfWidth || drawnHeight < halfHeight)) return chosen;
+  for (int reduction : kJpegReductions) {
+    if (static_cast<double>(ReducedSide(width, reduction)) >= drawnWidth &&
+        static_cast<double>(ReducedSide(height, reduction)) >= drawnHeight) {
+      chosen = reduction;
+    }
+  }
+  return chosen;
+}
+
+GpStatus DecodeJpeg(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded,
+                    int reduction) {
+  decoded->reset();
+  if (!LooksLikeJpeg(bytes, size)) return UnknownImageFormat;
+  return WithReader([&](JpegReader& reader) { return Decode(reader, bytes, size, reduction, decoded); });
 }

@@ -49,6 +49,7 @@ using REAL = float;
 using ARGB = DWORD;
 using PixelFormat = INT;
 inline constexpr PixelFormat PixelFormat32bppARGB = 0x26200A;
+using PROPID = ULONG;
 
 enum GpStatus {
   Ok = 0,
@@ -95,19 +96,94 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
                       GdiplusStartupOutput* output);
 void GdiplusShutdown(ULONG_PTR token);
 
+// One of a picture's properties (EXIF tags among them), as GdipGetPropertyItem fills it in:
+// the value follows the record in the caller's buffer.
+struct PropertyItem {
+  PROPID id;
+  ULONG length;  // bytes of the value
+  WORD type;     // PropertyTagType...
+  void* value;
+};
+inline constexpr PROPID PropertyTagOrientation = 0x0112;
+inline constexpr WORD PropertyTagTypeShort = 3;
+
+// Quarter turns clockwise, then a mirror left to right for the FlipX ones.
+enum RotateFlipType {
+  RotateNoneFlipNone = 0,
+  Rotate90FlipNone = 1,
+  Rotate180FlipNone = 2,
+  Rotate270FlipNone = 3,
+  RotateNoneFlipX = 4,
+  Rotate90FlipX = 5,
+  Rotate180FlipX = 6,
+  Rotate270FlipX = 7,
+};
+
+struct GpRect {
+  INT X;
+  INT Y;
+  INT Width;
+  INT Height;
+};
+
+enum InterpolationMode {
+  InterpolationModeInvalid = -1,
+  InterpolationModeDefault = 0,
+  InterpolationModeLowQuality = 1,
+  InterpolationModeHighQuality = 2,
+  InterpolationModeBilinear = 3,
+  InterpolationModeBicubic = 4,
+  InterpolationModeNearestNeighbor = 5,
+  InterpolationModeHighQualityBilinear = 6,
+  InterpolationModeHighQualityBicubic = 7,
+};
+
+enum ImageLockMode {
+  ImageLockModeRead = 1,
+  ImageLockModeWrite = 2,
+  ImageLockModeUserInputBuf = 4,
+};
+
+// The pixels of a locked rectangle: Scan0 is its top row, Stride the bytes from one row to the
+// next.
+struct BitmapData {
+  UINT Width;
+  UINT Height;
+  INT Stride;
+  INT PixelFormat;  // a PixelFormat value
+  void* Scan0;
+  UINT_PTR Reserved;
+};
+
 // Decodes a picture file read from the stream, its format found from its bytes. The image
-// keeps no reference to the stream.
+// keeps no reference to the stream. The header is read at once; the pixels may be decoded
+// only when they are first needed, so a damaged file may be refused by the call that needs
+// them.
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
 GpStatus GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
 // A new bitmap; with no scan0 the service owns its memory, zero-filled.
 GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
                                    BYTE* scan0, GpBitmap** bitmap);
 GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+// How the context's drawings resample. Here every mode draws with the same area-average (box)
+// filter, which is already what a high-quality reduction asks for.
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
 // Draws the whole image scaled into the rectangle, composited over what is there.
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
                            REAL height);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color);
+// Locks a rectangle of the bitmap (all of it when rect is null) in the format, for reading or
+// writing, until GdipBitmapUnlockBits; one lock at a time.
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
+                            BitmapData* locked);
+GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* locked);
+// The bytes a property takes, the record included; PropertyNotFound when the image has none.
+GpStatus GdipGetPropertyItemSize(GpImage* image, PROPID id, UINT* size);
+// The property into the caller's buffer of `size` bytes, the record first.
+GpStatus GdipGetPropertyItem(GpImage* image, PROPID id, UINT size, PropertyItem* item);
+// Turns and mirrors the image in place; a quarter turn swaps its width and height.
+GpStatus GdipImageRotateFlip(GpImage* image, RotateFlipType type);
 GpStatus GdipDisposeImage(GpImage* image);
 
 // A bitmap is an image, as in the Windows headers' C++ form.

@@ -17,6 +17,7 @@ using UINT32 = uint32_t;
 using BOOL = int32_t;
 using HRESULT = int32_t;
 using ULONG_PTR = uintptr_t;
+using UINT_PTR = uintptr_t;
 using SIZE_T = size_t;
 using LPVOID = void*;
 using HANDLE = void*;

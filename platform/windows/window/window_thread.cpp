@@ -33,14 +33,6 @@ bool RegisterWindowClass(std::string* failure) {
   return false;
 }
 
-// The outer rectangle, relative to the client area's top-left corner, for a client area of
-// exactly width x height.
-RECT FrameAround(int32_t width, int32_t height) {
-  RECT frame{0, 0, width, height};
-  AdjustWindowRectEx(&frame, WindowStyle, FALSE, WindowExStyle);
-  return frame;
-}
-
 // The client area centred on the monitor under the pointer (halves rounded down); a window
 // too large for the monitor's work area starts at its top-left corner, so that the caption
 // bar stays on the screen.
@@ -109,6 +101,12 @@ void PumpMessagesUntilDestroyed() {
 }
 
 }  // namespace
+
+RECT FrameAround(int32_t width, int32_t height) {
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, WindowStyle, FALSE, WindowExStyle);
+  return frame;
+}
 
 void RunWindowThread(const OpenRequest& request, std::promise<OpenOutcome> outcome) {
   OpenOutcome result;

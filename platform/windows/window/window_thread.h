@@ -19,6 +19,10 @@ struct OpenOutcome {
   std::string Failure;    // one line, when it could not
 };
 
+// The outer rectangle, relative to the client area's top-left corner, for a client area of
+// exactly width x height in the window's style.
+RECT FrameAround(int32_t width, int32_t height);
+
 // The thread's body. Fulfils `outcome` once the window shows in the foreground (or after a
 // short wait without it), or at once when the window cannot be made; returns once the window
 // has been destroyed.

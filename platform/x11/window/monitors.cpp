@@ -48,3 +48,17 @@ std::vector<ScreenRect> ListMonitors(Display* display, Window root) {
   if (major == 1 && minor >= 2) return ListActiveCrtcs(display, root);
   return {};
 }
+
+ScreenRect MonitorUnderPointer(Display* display, Window root, int screen) {
+  Window rootReturn = None;
+  Window child = None;
+  int pointerX = 0;
+  int pointerY = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, root, &rootReturn, &child, &pointerX, &pointerY, &windowX, &windowY,
+                &mask);
+  const ScreenRect whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  return MonitorAt(ListMonitors(display, root), pointerX, pointerY, whole);
+}

@@ -91,25 +91,10 @@ bool ChooseVisual(WindowConnection* connection, std::string* failure) {
   return false;
 }
 
-ScreenRect MonitorUnderPointer(const WindowConnection& connection) {
-  Display* display = connection.XDisplay;
-  Window rootReturn = None;
-  Window child = None;
-  int pointerX = 0;
-  int pointerY = 0;
-  int windowX = 0;
-  int windowY = 0;
-  unsigned int mask = 0;
-  XQueryPointer(display, connection.Root, &rootReturn, &child, &pointerX, &pointerY, &windowX,
-                &windowY, &mask);
-  ScreenRect screen{0, 0, DisplayWidth(display, connection.Screen),
-                    DisplayHeight(display, connection.Screen)};
-  return MonitorAt(ListMonitors(display, connection.Root), pointerX, pointerY, screen);
-}
-
 bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
   Display* display = connection->XDisplay;
-  connection->Monitor = MonitorUnderPointer(*connection);
+  connection->Monitor =
+      MonitorUnderPointer(connection->XDisplay, connection->Root, connection->Screen);
   WindowOrigin origin = CentreOn(connection->Monitor, connection->Width, connection->Height);
   connection->Origin = origin;
   XSetWindowAttributes attributes{};
@@ -231,6 +216,8 @@ Window ReadWindowProperty(Display* display, Window window, Atom property) {
   return value;
 }
 
+}  // namespace
+
 // An EWMH window manager names a child window of its own on the root, which names itself
 // back; a manager that died leaves a stale id behind, hence the trap for BadWindow.
 bool WindowManagerRunning(const WindowConnection& connection) {
@@ -293,6 +280,8 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) 
   }
   return answered && ReadFrameExtents(connection, extents);
 }
+
+namespace {
 
 // Under a window manager the whole window, frame included, is centred: the frame's top-left
 // corner goes where the centred frame starts.

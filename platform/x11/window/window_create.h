@@ -11,6 +11,15 @@
 bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t height,
                           const std::string& caption, std::string* failure);
 
+// True when an EWMH window manager runs on the connection's root window.
+bool WindowManagerRunning(const WindowConnection& connection);
+// The client window's _NET_FRAME_EXTENTS: left, right, top and bottom; false when unset or
+// absurd.
+bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents);
+// Asks the window manager how large its frame around the client window (not mapped yet) will
+// be, and waits a moment for the answer; false when none came.
+bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents);
+
 // Under a window manager that has said how large its frame is (_NET_FRAME_EXTENTS), moves the
 // window once so that the frame is centred, unless that has been done before it was mapped.
 void CentreFrameOnceManaged(WindowConnection* connection);

@@ -30,6 +30,14 @@ struct WindowOrigin {
 ScreenRect MonitorAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t y,
                      const ScreenRect& wholeScreen);
 
+// The part of `area` that also lies in `limit`; empty (0 x 0 at area's corner) when they do not
+// meet.
+ScreenRect Intersection(const ScreenRect& area, const ScreenRect& limit);
+
+// The largest client area whose window, frame included, fits in the area; 0 for a side the
+// frame alone fills.
+ScreenRect ClientRoomIn(const ScreenRect& area, const FrameExtents& frame);
+
 // The top-left corner that centres a width x height client area on the monitor (halves rounded
 // down). A window larger than the monitor starts at its top-left edge instead, so that the
 // title bar stays on the screen.

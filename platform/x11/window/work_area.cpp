@@ -1,0 +1,114 @@
+// The room a window has before it is made: the monitor under the pointer, within the window
+// manager's work area (the screen less its panels), less the frame the manager will draw.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "monitors.h"
+#include "window/graphics_window.h"
+#include "window_create.h"
+#include "window_placement.h"
+#include "x_connection.h"
+
+namespace {
+
+// A window manager that cannot say how large its frame will be gets this room for it: a title
+// bar and thin borders, a little more than most draw.
+constexpr FrameExtents kFrameAllowance{8, 8, 40, 8};
+// Desktops beyond this many are not looked at in _NET_WORKAREA.
+constexpr long kMostDesktops = 64;
+
+// A root property of format 32 as numbers; empty when unset or of another type.
+std::vector<long> ReadCardinals(Display* display, Window root, const char* name, Atom type,
+                                long most) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, most, False, type,
+                         &actualType, &format, &count, &remaining, &data) == Success &&
+      actualType == type && format == 32) {
+    const long* numbers = reinterpret_cast<const long*>(data);
+    values.assign(numbers, numbers + count);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+// _NET_WORKAREA of the current desktop; false when the window manager sets none.
+bool ReadWorkArea(Display* display, Window root, ScreenRect* area) {
+  const std::vector<long> current =
+      ReadCardinals(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+  const std::vector<long> areas =
+      ReadCardinals(display, root, "_NET_WORKAREA", XA_CARDINAL, 4 * kMostDesktops);
+  if (!current.empty() && current[0] < 0) return false;
+  const size_t desktop = current.empty() ? 0 : static_cast<size_t>(current[0]);
+  if (areas.size() < 4 * (desktop + 1)) return false;
+  const long* rect = &areas[4 * desktop];
+  if (rect[2] <= 0 || rect[3] <= 0) return false;
+  *area = {static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]),
+           static_cast<int32_t>(rect[2]), static_cast<int32_t>(rect[3])};
+  return true;
+}
+
+bool SupportsFrameRequests(const WindowConnection& connection) {
+  const std::vector<long> supported = ReadCardinals(connection.XDisplay, connection.Root,
+                                                    "_NET_SUPPORTED", XA_ATOM, 1024);
+  const long wanted = static_cast<long>(connection.Atoms.NetRequestFrameExtents);
+  return std::find(supported.begin(), supported.end(), wanted) != supported.end();
+}
+
+// Fixed in size, as the program's window is: a manager draws no resize handle around it.
+void SetFixedSize(Display* display, Window window) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  hints->flags = PMinSize | PMaxSize;
+  hints->min_width = hints->max_width = 1;
+  hints->min_height = hints->max_height = 1;
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
+}
+
+// The frame the window manager will draw, asked for a window that is made for the question
+// and never shown; none without a window manager.
+FrameExtents ExpectedFrame(WindowConnection* probe) {
+  if (!WindowManagerRunning(*probe)) return {};
+  if (!SupportsFrameRequests(*probe)) return kFrameAllowance;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  probe->Client = XCreateWindow(probe->XDisplay, probe->Root, 0, 0, 1, 1, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWEventMask, &attributes);
+  SetFixedSize(probe->XDisplay, probe->Client);
+  FrameExtents frame = kFrameAllowance;
+  AskFrameExtents(*probe, &frame);
+  XDestroyWindow(probe->XDisplay, probe->Client);
+  probe->Client = None;
+  return frame;
+}
+
+}  // namespace
+
+bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
+  // Before any other Xlib call of the process, as OpenGraphicsWindow does.
+  XInitThreads();
+  std::string failure;
+  WindowConnection probe;
+  probe.XDisplay = OpenRuntimeDisplay(&failure);
+  if (probe.XDisplay == nullptr) return false;
+  probe.Screen = DefaultScreen(probe.XDisplay);
+  probe.Root = RootWindow(probe.XDisplay, probe.Screen);
+  probe.Atoms = InternWindowAtoms(probe.XDisplay);
+  ScreenRect area = MonitorUnderPointer(probe.XDisplay, probe.Root, probe.Screen);
+  if (ScreenRect work; ReadWorkArea(probe.XDisplay, probe.Root, &work)) {
+    area = Intersection(area, work);
+  }
+  const ScreenRect room = ClientRoomIn(area, ExpectedFrame(&probe));
+  CloseRuntimeDisplay(probe.XDisplay);
+  *clientWidth = room.Width;
+  *clientHeight = room.Height;
+  return true;
+}
