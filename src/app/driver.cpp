@@ -89,8 +89,13 @@ Failure DecodePicture(Program& program, const std::string& picturePath) {
   if (status == OutOfMemory || status == ValueOverflow) {
     return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
   }
-  return Failed(program.PictureName + ": it does not decode as a JPEG picture",
-                LastPlatformFailure());
+  // A file in no format the platform reads gets the list of those it does, in place of the
+  // platform's reason.
+  if (status == UnknownImageFormat) {
+    return Failed(program.PictureName,
+                  "it is not a picture this program reads (" + PictureFormatsRead() + ")");
+  }
+  return Failed(program.PictureName + ": it does not decode as a picture", LastPlatformFailure());
 }
 
 // Start-up steps 1 to 6: everything the window's size depends on. Nothing is shown yet.

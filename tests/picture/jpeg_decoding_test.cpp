@@ -99,9 +99,10 @@ TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
   } cases[] = {
       {"empty", {}, UnknownImageFormat},
       {"garbage", Garbage(300, 1), UnknownImageFormat},
-      {"PNG signature",
+      // Recognised as PNG now, and refused as a PNG file cut short.
+      {"PNG signature and no more",
        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D},
-       UnknownImageFormat},
+       GenericError},
       {"start marker alone", {0xFF, 0xD8, 0xFF}, GenericError},
       {"start marker then garbage", Joined({0xFF, 0xD8, 0xFF}, Garbage(300, 2)), GenericError},
       {"baseline cut in half", Prefix(colour, colour.size() / 2), GenericError},

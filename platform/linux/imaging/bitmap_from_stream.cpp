@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "failure_record.h"
-#include "jpeg_decoding.h"
+#include "picture_formats.h"
 
 namespace {
 
@@ -31,11 +31,14 @@ GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
   }
 }
 
-// Why the picture file gave no bitmap, for the one line the driver prints.
-GpStatus Refuse(GpStatus status) {
+// Why the picture file gave no bitmap, for the one line the driver prints; `format` names the
+// format the file was recognised as, when it was.
+GpStatus Refuse(GpStatus status, const char* format = "picture") {
   std::string why = "the picture file could not be decoded";
   switch (status) {
-    case UnknownImageFormat: why = "the picture file is not a JPEG file"; break;
+    case UnknownImageFormat:
+      why = "the picture file is in none of the formats read (" + PictureFormatsRead() + ")";
+      break;
     case OutOfMemory:
       why = "it needs more memory than a picture may have (at most " +
             std::to_string(kMostBitmapPixels) + " pixels)";
@@ -43,7 +46,9 @@ GpStatus Refuse(GpStatus status) {
     case ValueOverflow:
       why = "a side is longer than " + std::to_string(kMostBitmapSide) + " pixels";
       break;
-    case GenericError: why = "the JPEG data is damaged, cut short or of a kind not supported"; break;
+    case GenericError:
+      why = std::string("the ") + format + " data is damaged, cut short or of a kind not supported";
+      break;
     case GdiplusNotInitialized: why = "the imaging service is not running"; break;
     default: break;
   }
@@ -65,10 +70,11 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
   std::vector<uint8_t> bytes;
   const GpStatus read = ReadRest(stream, &bytes);
   if (read != Ok) return Refuse(read);
-  if (!LooksLikeJpeg(bytes.data(), bytes.size())) return Refuse(UnknownImageFormat);
+  const PictureFormat* format = RecognisePictureFormat(bytes.data(), bytes.size());
+  if (format == nullptr) return Refuse(UnknownImageFormat);
   std::unique_ptr<ArgbBitmap> decoded;
-  const GpStatus status = DecodeJpeg(bytes.data(), bytes.size(), &decoded);
-  if (status != Ok) return Refuse(status);
+  const GpStatus status = format->Decode(bytes.data(), bytes.size(), &decoded);
+  if (status != Ok) return Refuse(status, format->Name);
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
   *bitmap = AdoptBitmap(std::move(decoded));

@@ -25,6 +25,7 @@ struct ArgbBitmap final : GpBitmap {
   uint32_t* Pixels = nullptr;
   // Empty when the caller supplied the memory.
   std::unique_ptr<uint32_t[]> OwnedPixels;
+  uint16_t Orientation = 1;
 
   uint32_t* Row(INT y) const { return Pixels + static_cast<size_t>(y) * RowPixels; }
 };

@@ -5,6 +5,8 @@
 
 #include "platform_types.h"
 
+#include <string>
+
 // --- Kernel: global memory blocks ------------------------------------------------------------
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
@@ -98,11 +100,16 @@ void GdiplusShutdown(ULONG_PTR token);
 // Decodes a picture file read from the stream, its format found from its bytes. The image
 // keeps no reference to the stream.
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+// The names of the picture formats GdipCreateBitmapFromStream decodes, as a list for people:
+// "JPEG, PNG, ...".
+std::string PictureFormatsRead();
 GpStatus GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
 // A new bitmap; with no scan0 the service owns its memory, zero-filled.
 GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
                                    BYTE* scan0, GpBitmap** bitmap);
 GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+// Sets every pixel of the context's bitmap to the colour.
+GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color);
 // Draws the whole image scaled into the rectangle, composited over what is there.
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
                            REAL height);
