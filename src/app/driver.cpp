@@ -90,12 +90,15 @@ Failure DecodePicture(Program& program, const std::string& picturePath) {
     return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
   }
   // A file in no format the platform reads gets the list of those it does, in place of the
-  // platform's reason.
+  // platform's reason; so does any other failure the platform gives no reason for (Windows'
+  // imaging library may report an unknown format as a plain failure).
   if (status == UnknownImageFormat) {
     return Failed(program.PictureName,
                   "it is not a picture this program reads (" + PictureFormatsRead() + ")");
   }
-  return Failed(program.PictureName + ": it does not decode as a picture", LastPlatformFailure());
+  std::string why = LastPlatformFailure();
+  if (why.empty()) why = "this program reads " + PictureFormatsRead();
+  return Failed(program.PictureName + ": it does not decode as a picture", why);
 }
 
 // Start-up steps 1 to 6: everything the window's size depends on. Nothing is shown yet.

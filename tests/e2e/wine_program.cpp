@@ -39,12 +39,20 @@ int RunInPrefix(std::vector<std::string> arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Starts the Windows program `exe` under Wine on `display` (unset when null), with LC_ALL, and
-// so Wine's user locale, set to `locale` when not null. program->Pid is that of `timeout`.
+// The program's own command line as a kind of program starts it: none.
 bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe, const char* display,
                      const char* locale) {
+  return LaunchUnderWineWith(program, exe, {}, display, locale);
+}
+
+}  // namespace
+
+bool LaunchUnderWineWith(LaunchedProgram* program, const std::string& exe,
+                         const std::vector<std::string>& arguments, const char* display,
+                         const char* locale) {
   LaunchOptions options;
   options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64, exe};
+  options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
   if (display == nullptr) {
     options.DisplayUnset = true;
   } else {
@@ -59,6 +67,8 @@ bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe, const cha
   };
   return Launch(program, "timeout", options);
 }
+
+namespace {
 
 // The process that runs the Windows program itself: `timeout`'s child, whose pid Wine puts in
 // _NET_WM_PID. -1 when it has not appeared in time.

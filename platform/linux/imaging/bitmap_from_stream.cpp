@@ -80,3 +80,9 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
   *bitmap = AdoptBitmap(std::move(decoded));
   return *bitmap != nullptr ? Ok : Refuse(OutOfMemory);
 }
+
+// Every decoder here converts an embedded colour profile to sRGB, so the colour-managed form is
+// the same call.
+GpStatus GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap) {
+  return GdipCreateBitmapFromStream(stream, bitmap);
+}

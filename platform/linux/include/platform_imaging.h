@@ -100,6 +100,9 @@ void GdiplusShutdown(ULONG_PTR token);
 // Decodes a picture file read from the stream, its format found from its bytes. The image
 // keeps no reference to the stream.
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+// The same, with the picture's embedded colour profile, if any, applied (its colours turned
+// into sRGB).
+GpStatus GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
 // The names of the picture formats GdipCreateBitmapFromStream decodes, as a list for people:
 // "JPEG, PNG, ...".
 std::string PictureFormatsRead();
