@@ -97,22 +97,19 @@ bool PaintFrame(GifFileType* gif, int transparent, ArgbBitmap& screen) {
   return true;
 }
 
-// Walks the records to the first frame and paints it.
-GpStatus ReadFirstFrame(GifFileType* gif, ArgbBitmap& screen) {
-  int transparent = kNoTransparency;
+// Walks the records to the first frame's descriptor, noting its transparency.
+bool FindFirstFrame(GifFileType* gif, int* transparent) {
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif, &record) != GIF_OK) return GenericError;
+    if (DGifGetRecordType(gif, &record) != GIF_OK) return false;
     switch (record) {
       case EXTENSION_RECORD_TYPE:
-        if (!ReadExtension(gif, &transparent)) return GenericError;
+        if (!ReadExtension(gif, transparent)) return false;
         break;
-      case IMAGE_DESC_RECORD_TYPE:
-        if (DGifGetImageDesc(gif) != GIF_OK) return GenericError;
-        return PaintFrame(gif, transparent, screen) ? Ok : GenericError;
+      case IMAGE_DESC_RECORD_TYPE: return DGifGetImageDesc(gif) == GIF_OK;
       default:
         // The trailer, or a record giflib does not know, before any frame.
-        return GenericError;
+        return false;
     }
   }
 }
@@ -125,6 +122,10 @@ GpStatus DecodeGif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
   int error = 0;
   const GifFile gif(DGifOpen(&source, ReadFromMemory, &error));
   if (gif == nullptr) return error == D_GIF_ERR_NOT_ENOUGH_MEM ? OutOfMemory : GenericError;
+  // The screen is made only once a frame is found, so that a file cut short before it costs
+  // nothing however large a screen it claims.
+  int transparent = kNoTransparency;
+  if (!FindFirstFrame(gif.get(), &transparent)) return GenericError;
   std::unique_ptr<ArgbBitmap> screen;
   if (const GpStatus sized =
           MakeDecodedBitmap(static_cast<uint64_t>(std::max(gif->SWidth, 0)),
@@ -133,7 +134,7 @@ GpStatus DecodeGif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
     return sized;
   }
   std::fill_n(screen->Pixels, static_cast<size_t>(screen->Width) * screen->Height, 0u);
-  if (const GpStatus read = ReadFirstFrame(gif.get(), *screen); read != Ok) return read;
+  if (!PaintFrame(gif.get(), transparent, *screen)) return GenericError;
   *decoded = std::move(screen);
   return Ok;
 }

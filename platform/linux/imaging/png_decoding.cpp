@@ -14,8 +14,7 @@
 
 namespace {
 
-// Text, time and other ancillary chunks are of no use here; what libpng may hold for them
-// is bounded, so that a file of many large chunks is not a way to exhaust memory.
+// What libpng may hold for one chunk other than the picture data.
 constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
 
 struct MemorySource {
@@ -72,11 +71,24 @@ void ApplyChunks(png_structp png, png_infop info, ArgbBitmap& bitmap) {
   if (png_get_iCCP(png, info, &name, &compression, &profile, &profileSize) != 0) {
     ConvertToSrgb(profile, profileSize, bitmap);
   }
-  png_uint_32 exifSize = 0;
-  png_bytep exif = nullptr;
-  if (png_get_eXIf_1(png, info, &exifSize, &exif) != 0) {
-    bitmap.Orientation = ExifOrientation(exif, exifSize);
+  png_unknown_chunkp chunks = nullptr;
+  const int count = png_get_unknown_chunks(png, info, &chunks);
+  for (int i = 0; i < count; ++i) {
+    if (std::memcmp(chunks[i].name, "eXIf", 4) == 0) {
+      bitmap.Orientation = ExifOrientation(chunks[i].data, chunks[i].size);
+    }
   }
+}
+
+// Only the chunks the picture needs are read. libpng's own reader of the eXIf chunk allocates
+// whatever length the chunk claims, past the limit it warns about, so the block is kept as an
+// unknown chunk instead, whose size the limit does bound.
+void ChooseChunks(png_structp png) {
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  static constexpr png_byte kProfile[] = "iCCP";
+  static constexpr png_byte kExif[] = "eXIf";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kProfile, 1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kExif, 1);
 }
 
 GpStatus Decode(png_structp png, png_infop info, std::unique_ptr<ArgbBitmap>* decoded) {
@@ -125,6 +137,7 @@ GpStatus DecodePng(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
   png_set_read_fn(png, &source, ReadFromMemory);
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(png, kMostChunkBytes);
+  ChooseChunks(png);
   // A damaged checksum of an ancillary chunk drops that chunk; of the picture data, fails.
   png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
   const GpStatus status = Decode(png, info, decoded);
