@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform_imaging.h"
+
 #ifndef VENDRASIL_VERSION
 #error "VENDRASIL_VERSION is set by the build"
 #endif
@@ -60,7 +62,8 @@ std::string HelpText() {
   return UsageLine() +
          "Turns a picture into a field of particles that flee the mouse pointer.\n"
          "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
-         "JPEG file to show instead.\n"
+         "picture file to show instead, known by its contents whatever its name:\n"
+         "  " + PictureFormatsRead() + ".\n"
          "\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the name and version and exit\n"
