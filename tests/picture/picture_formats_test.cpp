@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format_decoders.h"
 #include "picture_formats.h"
 #include "platform_failure.h"
 #include "tests/picture/imaging_fixture.h"
@@ -48,6 +49,7 @@ constexpr FormatCase kFormatCases[] = {
     {"first-frame-8x6.gif", "GIF", false, 0, 1},
     {"rgb-8x6.bmp", "BMP", false, 0, 1},
     {"palette-8x6.bmp", "BMP", false, 0, 1},
+    {"palette-rle8-8x6.bmp", "BMP", false, 0, 1},
     {"alpha-8x6.bmp", "BMP", true, 0, 1},
     // Two pages: the second is one flat colour.
     {"first-page-8x6.tif", "TIFF", false, 0, 1},
@@ -114,6 +116,25 @@ TEST(PictureFormats, AProfileTaggedPictureMatchesItsSrgbTwin) {
       }
     }
     EXPECT_LE(worst, test.Tolerance);
+  }
+}
+
+// A 4-bit run-length BMP written by hand (ImageMagick writes none): 16 grey levels, index i
+// grey 17 i; counting rows from the bottom, even rows are a run of the alternating pair
+// (row, row + 1), odd rows the stored values 1 to 8.
+TEST(PictureFormats, AFourBitRunLengthBmpIsDecoded) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(kFormats + "/grey-rle4-8x6.bmp");
+  std::unique_ptr<ArgbBitmap> decoded;
+  ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &decoded), Ok);
+  ASSERT_EQ(decoded->Width, 8);
+  ASSERT_EQ(decoded->Height, 6);
+  for (INT y = 0; y < 6; ++y) {
+    const int fromBottom = 5 - y;
+    for (INT x = 0; x < 8; ++x) {
+      SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+      const int index = fromBottom % 2 == 0 ? fromBottom + x % 2 : x + 1;
+      EXPECT_EQ(decoded->Row(y)[x], 0xFF000000u | static_cast<uint32_t>(index * 17) * 0x010101u);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // BMP decoding of our own, as Debian has no library for it: the Windows and OS/2 headers,
-// uncompressed rows of 1, 4, 8, 16, 24 or 32 bits and bit-field masks. Every offset is
-// checked against the file's size before it is read.
+// uncompressed rows of 1, 4, 8, 16, 24 or 32 bits, bit-field masks and run-length rows of 4
+// or 8 bits. Every offset is checked against the file's size before it is read.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -15,6 +16,8 @@ constexpr uint32_t kCoreHeaderBytes = 12;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kV5HeaderBytes = 124;
 constexpr uint32_t kPlainRows = 0;
+constexpr uint32_t kRunLengths8 = 1;
+constexpr uint32_t kRunLengths4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 // A V5 header's colour space that names an embedded profile ('MBED').
@@ -110,8 +113,12 @@ bool ReadLayout(const uint8_t* bytes, size_t size, BmpLayout& layout) {
     if (header == kInfoHeaderBytes) layout.PaletteAt += layout.Compression == kBitFields ? 12 : 16;
   } else if (layout.Compression == kPlainRows) {
     PlainMasks(layout);
+  } else if (layout.Compression == kRunLengths8 || layout.Compression == kRunLengths4) {
+    // Run lengths go with their own depth only, and always store the bottom row first.
+    if (layout.BitsPerPixel != (layout.Compression == kRunLengths8 ? 8u : 4u)) return false;
+    if (layout.Height < 0) return false;
   } else {
-    return false;  // run-length and embedded JPEG or PNG rows are not read
+    return false;  // embedded JPEG or PNG rows are not read
   }
   const uint32_t bits = layout.BitsPerPixel;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
@@ -148,6 +155,60 @@ uint32_t PixelOfRow(const uint8_t* bytes, size_t size, const BmpLayout& layout,
          ChannelValue(pixel, layout.Green) << 8 | ChannelValue(pixel, layout.Blue);
 }
 
+bool IsRunLength(const BmpLayout& layout) {
+  return layout.Compression == kRunLengths8 || layout.Compression == kRunLengths4;
+}
+
+// Run-length rows, the bottom one first: pairs of a count and a pixel value (two alternating
+// 4-bit values in 4-bit files), or a zero count and an escape: end of row, end of picture, a
+// jump, or a run of values stored as they are. Pixels the runs jump over stay transparent.
+bool ReadRunLengths(const uint8_t* bytes, size_t size, const BmpLayout& layout,
+                    ArgbBitmap& bitmap) {
+  std::fill_n(bitmap.Pixels, static_cast<size_t>(bitmap.Width) * bitmap.Height, 0u);
+  const bool halves = layout.BitsPerPixel == 4;
+  // The value of pixel i of a run whose stored values begin at `from`.
+  auto value = [halves](const uint8_t* from, uint32_t i) -> uint32_t {
+    return halves ? (from[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 0x0F : from[i];
+  };
+  uint64_t x = 0;
+  uint64_t fromBottom = 0;
+  auto put = [&](uint32_t index) {
+    if (x < static_cast<uint64_t>(bitmap.Width) && fromBottom < static_cast<uint64_t>(bitmap.Height)) {
+      bitmap.Row(static_cast<INT>(bitmap.Height - 1 - fromBottom))[x] =
+          PaletteColour(bytes, size, layout, index);
+    }
+    ++x;
+  };
+  uint64_t at = layout.PixelsAt;
+  while (fromBottom < static_cast<uint64_t>(bitmap.Height)) {
+    if (at + 2 > size) return false;
+    const uint32_t count = bytes[at];
+    const uint32_t code = bytes[at + 1];
+    at += 2;
+    if (count > 0) {
+      const uint8_t pair[1] = {static_cast<uint8_t>(code)};
+      for (uint32_t i = 0; i < count; ++i) put(halves ? value(pair, i % 2) : code);
+    } else if (code == 0) {
+      x = 0;
+      ++fromBottom;
+    } else if (code == 1) {
+      return true;
+    } else if (code == 2) {
+      if (at + 2 > size) return false;
+      x += bytes[at];
+      fromBottom += bytes[at + 1];
+      at += 2;
+    } else {
+      // Stored values, padded to a whole number of 16-bit words.
+      const uint64_t stored = halves ? (code + 1) / 2 : code;
+      if (at + stored > size) return false;
+      for (uint32_t i = 0; i < code; ++i) put(value(bytes + at, i));
+      at += stored + (stored & 1);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 GpStatus DecodeBmp(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
@@ -160,9 +221,15 @@ GpStatus DecodeBmp(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
   // Each stored row is padded to a whole number of 32-bit words.
   const uint64_t rowBytes = (width * layout.BitsPerPixel + 31) / 32 * 4;
   // Divided rather than multiplied, so that no claimed size can overflow.
-  if (layout.PixelsAt > size || rowBytes > (size - layout.PixelsAt) / height) return GenericError;
+  if (layout.PixelsAt > size) return GenericError;
+  if (!IsRunLength(layout) && rowBytes > (size - layout.PixelsAt) / height) return GenericError;
   std::unique_ptr<ArgbBitmap> bitmap;
   if (const GpStatus made = MakeDecodedBitmap(width, height, &bitmap); made != Ok) return made;
+  if (IsRunLength(layout)) {
+    if (!ReadRunLengths(bytes, size, layout, *bitmap)) return GenericError;
+    *decoded = std::move(bitmap);
+    return Ok;
+  }
   for (INT y = 0; y < bitmap->Height; ++y) {
     const uint64_t stored = topFirst ? static_cast<uint64_t>(y) : height - 1 - y;
     const uint8_t* row = bytes + layout.PixelsAt + stored * rowBytes;
