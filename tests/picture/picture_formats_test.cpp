@@ -30,36 +30,52 @@ uint32_t FadingColour(int x, int y) {
   return (PatternColour(x, y) & 0xFFFFFFu) | static_cast<uint32_t>(x * 36) << 24;
 }
 
+// What alpha a file's pixels have: none, the fading one, or GIF's all-or-nothing of it
+// (transparent where the fading alpha is below one half).
+enum class Alpha { Opaque, Fading, Cut };
+
+uint32_t ExpectedColour(Alpha alpha, int x, int y) {
+  switch (alpha) {
+    case Alpha::Opaque: return PatternColour(x, y);
+    case Alpha::Fading: return FadingColour(x, y);
+    case Alpha::Cut: return x * 36 < 128 ? 0u : PatternColour(x, y);
+  }
+  return 0;
+}
+
 struct FormatCase {
   const char* File;
   const char* Format;
-  bool Alpha;
+  Alpha Transparency;
   // How far a channel may be from the picture: 0 for the lossless formats.
   int Tolerance;
   uint16_t Orientation;
 };
 
 constexpr FormatCase kFormatCases[] = {
-    {"rgb-8x6.png", "PNG", false, 0, 1},
-    {"rgb16-8x6.png", "PNG", false, 0, 1},
-    {"palette-8x6.png", "PNG", false, 0, 1},
-    {"alpha-8x6.png", "PNG", true, 0, 1},
-    {"orientation6-8x6.png", "PNG", false, 0, 6},
+    {"rgb-8x6.png", "PNG", Alpha::Opaque, 0, 1},
+    {"rgb16-8x6.png", "PNG", Alpha::Opaque, 0, 1},
+    {"palette-8x6.png", "PNG", Alpha::Opaque, 0, 1},
+    {"alpha-8x6.png", "PNG", Alpha::Fading, 0, 1},
+    {"orientation6-8x6.png", "PNG", Alpha::Opaque, 0, 6},
     // Two frames: the second is one flat colour.
-    {"first-frame-8x6.gif", "GIF", false, 0, 1},
-    {"rgb-8x6.bmp", "BMP", false, 0, 1},
-    {"palette-8x6.bmp", "BMP", false, 0, 1},
-    {"palette-rle8-8x6.bmp", "BMP", false, 0, 1},
-    {"alpha-8x6.bmp", "BMP", true, 0, 1},
+    {"first-frame-8x6.gif", "GIF", Alpha::Opaque, 0, 1},
+    {"transparent-8x6.gif", "GIF", Alpha::Cut, 0, 1},
+    {"rgb-8x6.bmp", "BMP", Alpha::Opaque, 0, 1},
+    {"palette-8x6.bmp", "BMP", Alpha::Opaque, 0, 1},
+    {"palette-rle8-8x6.bmp", "BMP", Alpha::Opaque, 0, 1},
+    {"alpha-8x6.bmp", "BMP", Alpha::Fading, 0, 1},
     // Two pages: the second is one flat colour.
-    {"first-page-8x6.tif", "TIFF", false, 0, 1},
-    {"orientation6-8x6.tif", "TIFF", false, 0, 6},
-    {"rgb-8x6.webp", "WebP", false, 0, 1},
-    {"alpha-8x6.webp", "WebP", true, 0, 1},
-    {"orientation6-8x6.webp", "WebP", false, 0, 6},
+    {"first-page-8x6.tif", "TIFF", Alpha::Opaque, 0, 1},
+    {"orientation6-8x6.tif", "TIFF", Alpha::Opaque, 0, 6},
+    {"rgb-8x6.webp", "WebP", Alpha::Opaque, 0, 1},
+    {"alpha-8x6.webp", "WebP", Alpha::Fading, 0, 1},
+    // An animation of two frames: the second is one flat colour.
+    {"first-frame-8x6.webp", "WebP", Alpha::Opaque, 0, 1},
+    {"orientation6-8x6.webp", "WebP", Alpha::Opaque, 0, 6},
     // Lossless HEVC and AV1 still pass through YCbCr, which costs a level or two.
-    {"rgb-8x6.heic", "HEIC", false, 3, 1},
-    {"rgb-8x6.avif", "AVIF", false, 3, 1},
+    {"rgb-8x6.heic", "HEIC", Alpha::Opaque, 3, 1},
+    {"rgb-8x6.avif", "AVIF", Alpha::Opaque, 3, 1},
 };
 
 TEST(PictureFormats, EachFileIsRecognisedAndDecodedWithItsAlphaAndOrientation) {
@@ -78,7 +94,7 @@ TEST(PictureFormats, EachFileIsRecognisedAndDecodedWithItsAlphaAndOrientation) {
     int worst = 0;
     for (INT y = 0; y < 6; ++y) {
       for (INT x = 0; x < 8; ++x) {
-        const uint32_t expected = test.Alpha ? FadingColour(x, y) : PatternColour(x, y);
+        const uint32_t expected = ExpectedColour(test.Transparency, x, y);
         const uint32_t got = decoded->Row(y)[x];
         // A fully transparent pixel's colour is of no account.
         if (expected >> 24 == 0 && got >> 24 == 0) continue;
