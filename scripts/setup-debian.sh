@@ -17,17 +17,20 @@ case "$purpose" in
   *) echo "usage: scripts/setup-debian.sh [run|screenshot|windows|test]" >&2; exit 2 ;;
 esac
 
-# Building and running: the compiler and CMake, the libraries the program links, and libpng for
-# the build-time tool that makes the icons.
+# Building and running: the compiler and CMake, the libraries the program links (the picture
+# formats' decoders, Little CMS for their colour profiles, libdbus for the desktop notification
+# of a failed start; libpng also for the build-time tool that makes the icons). libheif brings
+# its HEVC and AV1 decoders along.
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev
   libjpeg62-turbo-dev libexif-dev libpixman-1-dev libpng-dev libsleef-dev
+  libgif-dev libtiff-dev libwebp-dev libheif-dev liblcms2-dev libdbus-1-dev
 )
 # The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
 test_packages=(
   libxtst-dev libgtest-dev libbenchmark-dev libjpeg-turbo-progs
-  xvfb xauth x11-utils openbox locales valgrind
+  xvfb xauth x11-utils openbox locales valgrind dbus-daemon
   clang libclang-rt-dev clang-tidy
   shellcheck clang-format
   dpkg-dev file lintian desktop-file-utils

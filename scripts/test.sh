@@ -32,7 +32,7 @@ echo "test: running the tests under the sanitizers"
 # Windows program is not built with the sanitizers, so its run under Wine above is enough. The
 # soak (label soak) ran once above; its two minutes would not find more here.
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE 'memcheck|soak'
+  LSAN_OPTIONS=suppressions="$PWD/tests/fuzz/lsan.supp" ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE 'memcheck|soak'
 
 echo "test: fuzzing the picture path (scripts/fuzz.sh, build-fuzz/)"
 scripts/fuzz.sh

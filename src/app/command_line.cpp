@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform_imaging.h"
+
 #ifndef VENDRASIL_VERSION
 #error "VENDRASIL_VERSION is set by the build"
 #endif
@@ -62,8 +64,10 @@ std::string HelpText() {
   return UsageLine() +
          "Turns a picture into a field of particles that flee the mouse pointer.\n"
          "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
-         "JPEG file to show instead, turned upright as its EXIF orientation says. A\n"
-         "picture whose window would not fit the screen is scaled down until it does.\n"
+         "picture file to show instead, known by its contents whatever its name:\n"
+         "  " + PictureFormatsRead() + ";\n"
+         "turned upright as its EXIF orientation says. A picture whose window would\n"
+         "not fit the screen is scaled down until it does.\n"
          "\n"
          "      --actual-size  do not scale the picture down to fit the screen\n"
          "  -h, --help         show this help and exit\n"

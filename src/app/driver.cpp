@@ -81,8 +81,16 @@ Failure DecodingProblem(const Program& program, GpStatus status) {
   if (status == OutOfMemory || status == ValueOverflow) {
     return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
   }
-  return Failed(program.PictureName + ": it does not decode as a JPEG picture",
-                LastPlatformFailure());
+  // A file in no format the platform reads gets the list of those it does, in place of the
+  // platform's reason; so does any other failure the platform gives no reason for (Windows'
+  // imaging library may report an unknown format as a plain failure).
+  if (status == UnknownImageFormat) {
+    return Failed(program.PictureName,
+                  "it is not a picture this program reads (" + PictureFormatsRead() + ")");
+  }
+  std::string why = LastPlatformFailure();
+  if (why.empty()) why = "this program reads " + PictureFormatsRead();
+  return Failed(program.PictureName + ": it does not decode as a picture", why);
 }
 
 // Start-up steps 2 and 3: the picture file's bytes, spelled by the embedded text or read from

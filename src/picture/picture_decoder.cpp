@@ -44,7 +44,9 @@ GpBitmap* DecodePictureBytes(const BYTE* bytes, size_t byteCount, GpStatus* stat
   IStream* stream = nullptr;
   CreateStreamOnHGlobal(pictureBlock, FALSE, &stream);
   GpBitmap* decodedPicture = nullptr;
-  const GpStatus decoded = GdipCreateBitmapFromStream(stream, &decodedPicture);
+  // The colour-managed form: a picture with an embedded colour profile is shown in the
+  // screen's sRGB, one without is decoded exactly as the plain form decodes it.
+  const GpStatus decoded = GdipCreateBitmapFromStreamICM(stream, &decodedPicture);
   if (status != nullptr) *status = decoded;
   if (stream != nullptr) stream->Release();
   return decodedPicture;

@@ -44,11 +44,6 @@ std::string ReadBounded(std::FILE* file, std::vector<uint8_t>* bytes) {
   }
 }
 
-// Every JPEG file begins with the start-of-image marker and the next marker's FF.
-bool BeginsLikeJpeg(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
 }  // namespace
 
 std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes) {
@@ -62,10 +57,6 @@ std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes
     return problem;
   }
   if (bytes->empty()) return "the file is empty";
-  if (!BeginsLikeJpeg(*bytes)) {
-    bytes->clear();
-    return "it is not a JPEG file";
-  }
   return "";
 }
 

@@ -12,7 +12,8 @@ inline constexpr size_t kMostPictureFileBytes = size_t{64} << 20;
 
 // Reads the regular file at `path` (taken as it is: no expansion, no search) into *bytes.
 // Empty on success; otherwise why not, in one short phrase: it cannot be opened or read, it is
-// not a regular file, it is empty, larger than kMostPictureFileBytes, or not a JPEG file.
+// not a regular file, it is empty or larger than kMostPictureFileBytes. Its format is left to
+// the imaging service.
 std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes);
 
 // The path as one line of text may show it: control characters are written as \xNN.

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int BackgroundByte = 0x40;
-
 // Top-down 32-bit, no masks: the first row in memory is the window's top row.
 BITMAPV5HEADER SectionHeader(uint32_t width, uint32_t height) {
   BITMAPV5HEADER header{};
@@ -42,7 +40,7 @@ PixelSurface CreatePixelSurface(HWND window, uint32_t screenWidth, uint32_t scre
 void ClearPixelSurface(const PixelSurface& surface) {
   // The last presentation may still be reading the pixels; the fill must not overtake it.
   GdiFlush();
-  std::memset(surface.Bits, BackgroundByte, surface.ClearBytes);
+  std::memset(surface.Bits, kBackgroundByte, surface.ClearBytes);
 }
 
 void PresentPixelSurface(const PixelSurface& surface) {

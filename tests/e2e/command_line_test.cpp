@@ -140,6 +140,60 @@ TEST_F(CommandLineTest, APictureFileGivesWhatEmbeddingTheSameFileGives) {
   EXPECT_EQ(shown[0].Caption.substr(0, 33), shown[1].Caption.substr(0, 33));
 }
 
+// One 40 x 30 picture in every format the program reads: each gives the JPEG's window and
+// particle count, in colour.
+TEST_F(CommandLineTest, EachFormatGivesTheWindowAndParticlesOfTheSameJpeg) {
+  const char* files[] = {"colour-40x30.jpg",  "colour-40x30.png",  "colour-40x30.gif",
+                         "colour-40x30.bmp",  "colour-40x30.tif",  "colour-40x30.webp",
+                         "colour-40x30.heic", "colour-40x30.avif"};
+  std::vector<ShownPicture> shown;
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    StartServer();
+    StartWithArguments(kProgram, {kPictures + "/" + file});
+    ShownPicture picture;
+    ReadClientSize(probe_, window_, &picture.Width, &picture.Height);
+    picture.Caption = ReadUtf8Caption(probe_, window_);
+    const Screenshot shot = ShotWhen([](const Screenshot& s) {
+      return std::any_of(s.Pixels.begin(), s.Pixels.end(), [](uint32_t p) { return !IsGrey(p); });
+    });
+    picture.Colour = std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
+                                 [](uint32_t p) { return !IsGrey(p); });
+    EXPECT_TRUE(picture.Colour);
+    shown.push_back(picture);
+    SendCloseRequest(probe_, window_);
+    EXPECT_EQ(ExitStatusWithin(), 0);
+    EXPECT_EQ(program_.Stderr, "");
+  }
+  ASSERT_EQ(shown.size(), std::size(files));
+  // 20 x 15 particles.
+  EXPECT_EQ(shown[0].Caption.rfind("Vendrasil v1 / #Particles: 300", 0), 0u) << shown[0].Caption;
+  for (size_t i = 1; i < shown.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    EXPECT_EQ(shown[i].Width, shown[0].Width);
+    EXPECT_EQ(shown[i].Height, shown[0].Height);
+    EXPECT_EQ(shown[i].Caption.substr(0, 30), shown[0].Caption.substr(0, 30));
+  }
+}
+
+// A PNG whose left half is transparent and right half red: the transparent particles have the
+// background's dark grey, never the black of a colour with no alpha.
+TEST_F(CommandLineTest, TransparentPartsOfAPictureShowTheBackground) {
+  StartServer();
+  StartWithArguments(kProgram, {kPictures + "/half-transparent-40x30.png"});
+  auto isRed = [](uint32_t p) { return (p & 0xFFFFFF) == 0xDC1E1E; };
+  const Screenshot shot = ShotWhen([&](const Screenshot& s) {
+    return std::any_of(s.Pixels.begin(), s.Pixels.end(), isRed);
+  });
+  SaveArtifact(shot, "half_transparent_picture");
+  ASSERT_TRUE(std::any_of(shot.Pixels.begin(), shot.Pixels.end(), isRed));
+  for (const uint32_t pixel : shot.Pixels) {
+    ASSERT_TRUE(isRed(pixel) || (pixel & 0xFFFFFF) == 0x404040) << std::hex << pixel;
+  }
+  SendCloseRequest(probe_, window_);
+  EXPECT_EQ(ExitStatusWithin(), 0);
+}
+
 // A picture file that cannot be shown: one line naming it and why, status 1, no window.
 enum class Make {
   Nothing, Folder, Fifo, Unreadable, Empty, Text, Truncated, AtLimit, TooLarge, OnePixel
@@ -159,11 +213,14 @@ const BadFileCase kBadFileCases[] = {
     // address 0 fails for everyone.
     {"unreadable", Make::Unreadable, "cannot read it: Input/output error"},
     {"empty", Make::Empty, "the file is empty"},
-    {"text", Make::Text, "it is not a JPEG file"},
-    {"a JPEG file cut short", Make::Truncated, "it does not decode as a JPEG picture"},
+    // The same line for any file in no format the program reads, whatever its name.
+    {"text", Make::Text,
+     "it is not a picture this program reads (JPEG, PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF)\n"},
+    {"a JPEG file cut short", Make::Truncated,
+     "it does not decode as a picture: decoding the picture file: the JPEG data is damaged"},
     {"larger than 64 MiB", Make::TooLarge, "the file is larger than 64 MiB"},
     // The limit itself is read whole and left to the decoder, which refuses the hole.
-    {"exactly 64 MiB", Make::AtLimit, "it does not decode as a JPEG picture"},
+    {"exactly 64 MiB", Make::AtLimit, "it does not decode as a picture"},
     {"1 x 1 pixels: no half-size copy", Make::OnePixel, "it is too small"},
 };
 

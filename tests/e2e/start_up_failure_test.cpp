@@ -36,8 +36,11 @@ const FailureCase kFailureCases[] = {
     {"a display of depth 16", nullptr, FailureCase::OwnServer, 16, "TrueColor depth 16", nullptr},
     {"a display of depth 30", nullptr, FailureCase::OwnServer, 30, "TrueColor depth 30", nullptr},
     {"a picture that does not decode", kBadPicture, FailureCase::OwnServer, 24,
-     "the embedded picture: it does not decode as a JPEG picture: ",
-     "the embedded picture: it does not decode as a JPEG picture"},
+     "the embedded picture: it is not a picture this program reads (JPEG, PNG, GIF, BMP, TIFF, "
+     "WebP, HEIC, AVIF)",
+     // Wine's imaging library reports a file of no format it reads as a plain failure.
+     "the embedded picture: it does not decode as a picture: this program reads JPEG, PNG, GIF, "
+     "BMP, TIFF"},
     {"a picture too small to show", VENDRASIL_TINY_PICTURE_PROGRAM, FailureCase::OwnServer, 24,
      "the embedded picture: it is too small: ", nullptr},
 };

@@ -57,7 +57,7 @@ if(VENDRASIL_WINE_TESTS)
 
   vendrasil_add_e2e_test(e2e_wine_tests
     SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp photo_test.cpp
-            wine_program.cpp
+            wine_formats_test.cpp wine_program.cpp
     LABELS wine
     FILTER "Wine/*"
     PROPERTIES ${wine_test_properties})
@@ -67,6 +67,7 @@ if(VENDRASIL_WINE_TESTS)
     VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM="${windows_tests}/vendrasil-bad-picture.exe"
     VENDRASIL_WINE64="${VENDRASIL_WINE64}"
     VENDRASIL_WINESERVER="${VENDRASIL_WINESERVER}"
-    VENDRASIL_WINE_PREFIX="${wine_dir}/prefix")
+    VENDRASIL_WINE_PREFIX="${wine_dir}/prefix"
+    VENDRASIL_E2E_PICTURES="${CMAKE_CURRENT_SOURCE_DIR}/pictures")
   add_dependencies(e2e_wine_tests vendrasil_windows_programs)
 endif()

@@ -39,12 +39,14 @@ int RunInPrefix(std::vector<std::string> arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+}  // namespace
+
 // Starts the Windows program `exe` with `arguments` under Wine on `display` (unset when null),
 // with LC_ALL, and so Wine's user locale, set to `locale` when not null. program->Pid is that
 // of `timeout`.
-bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe,
-                     const std::vector<std::string>& arguments, const char* display,
-                     const char* locale) {
+bool LaunchUnderWineWith(LaunchedProgram* program, const std::string& exe,
+                         const std::vector<std::string>& arguments, const char* display,
+                         const char* locale) {
   LaunchOptions options;
   options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64, exe};
   options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
@@ -62,6 +64,8 @@ bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe,
   };
   return Launch(program, "timeout", options);
 }
+
+namespace {
 
 // The process that runs the Windows program itself: `timeout`'s child, whose pid Wine puts in
 // _NET_WM_PID. -1 when it has not appeared in time.
@@ -90,6 +94,6 @@ void EndUnderWine(LaunchedProgram* program) {
 }  // namespace
 
 const ProgramKind kWindowsProgramUnderWine = {
-    "Wine", VENDRASIL_WINDOWS_PROGRAM, VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM, LaunchUnderWine,
+    "Wine", VENDRASIL_WINDOWS_PROGRAM, VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM, LaunchUnderWineWith,
     WineProgramPid, EndUnderWine, true,
 };

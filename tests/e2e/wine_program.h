@@ -5,4 +5,14 @@
 
 #include "tests/e2e/program_fixture.h"
 
+#include <string>
+#include <vector>
+
 extern const ProgramKind kWindowsProgramUnderWine;
+
+// Starts the Windows program `exe` with `arguments` under Wine on `display` (unset when null),
+// with LC_ALL, and so Wine's user locale, set to `locale` when not null. program->Pid is that
+// of `timeout`, which ends it should it hang.
+bool LaunchUnderWineWith(LaunchedProgram* program, const std::string& exe,
+                         const std::vector<std::string>& arguments, const char* display,
+                         const char* locale = nullptr);

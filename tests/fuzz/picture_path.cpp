@@ -40,7 +40,8 @@ void ReadPixels(GpBitmap* workingPicture, int32_t width, int32_t height) {
     for (int32_t x : Samples(width, side)) {
       ARGB color = 0;
       Require(GdipBitmapGetPixel(workingPicture, x, y, &color) == Ok);
-      // Every pixel of the copy lies wholly inside the drawn picture, which is opaque.
+      // Every pixel of the copy lies wholly inside the drawn picture, which is drawn over the
+      // opaque background: even a transparent picture gives an opaque copy.
       Require(color >> 24 == 0xFF);
     }
   }

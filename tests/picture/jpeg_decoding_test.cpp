@@ -102,9 +102,10 @@ TEST_F(JpegDecoding, RefusesWhatIsNoWholeJpegFile) {
   } cases[] = {
       {"empty", {}, UnknownImageFormat, Header},
       {"garbage", Garbage(300, 1), UnknownImageFormat, Header},
-      {"PNG signature",
+      // Recognised as PNG now, and refused as a PNG file cut short.
+      {"PNG signature and no more",
        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D},
-       UnknownImageFormat,
+       GenericError,
        Header},
       // A JPEG file begins FF D8 FF: the start marker and the next marker's first byte.
       {"FF D8 alone", {0xFF, 0xD8}, UnknownImageFormat, Header},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,9 @@ std::string StderrOfChild(Body body) {
   if (pipe(fds) != 0) return "no pipe";
   const pid_t child = fork();
   if (child == 0) {
+    // Its stderr is no terminal, so the line would also go to the desktop's notifications.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
     dup2(fds[1], STDERR_FILENO);
     close(fds[0]);
     close(fds[1]);

@@ -29,6 +29,10 @@ int StatusOf(int raw) {
     setenv("DISPLAY", options.Display.c_str(), 1);
   }
   if (!options.Locale.empty()) setenv("LC_ALL", options.Locale.c_str(), 1);
+  // No session bus unless the test gives one: a program that fails to start in a test must
+  // not show its line on the desktop of whoever runs the tests.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("XDG_RUNTIME_DIR");
   for (const auto& [name, value] : options.Environment) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> args;
   args.push_back(const_cast<char*>(path.c_str()));

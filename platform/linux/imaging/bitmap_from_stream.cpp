@@ -1,8 +1,9 @@
-// Decoding a picture file read from a stream. The whole file is read at once and its header
-// checked; the bitmap keeps the file's bytes (nothing of the stream) and decodes its pixels
-// when they are first needed, at full size or, for a drawing much smaller than the picture, at
-// the reduction that still covers it, so that a large photo is never decoded whole only to be
-// scaled down.
+// Decoding a picture file read from a stream, its format recognised from its first bytes. The
+// whole file is read at once. A JPEG file's header is checked and the bitmap keeps the file's
+// bytes (nothing of the stream), decoding its pixels when they are first needed, at full size
+// or, for a drawing much smaller than the picture, at the reduction that still covers it, so
+// that a large photo is never decoded whole only to be scaled down. The other formats have no
+// such reduction and are decoded at once.
 #include <new>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "exif_orientation.h"
 #include "failure_record.h"
 #include "jpeg_decoding.h"
+#include "picture_formats.h"
 
 namespace {
 
@@ -35,11 +37,15 @@ GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
   }
 }
 
-// Why the picture file gave no bitmap or no pixels, for the one line the driver prints.
-GpStatus Refuse(GpStatus status, const char* call = "GdipCreateBitmapFromStream") {
+// Why the picture file gave no bitmap or no pixels, for the one line the driver prints; `format`
+// names the format the file was recognised as, when it was.
+GpStatus Refuse(GpStatus status, const char* format = "picture",
+                const char* call = "GdipCreateBitmapFromStream") {
   std::string why = "the picture file could not be decoded";
   switch (status) {
-    case UnknownImageFormat: why = "the picture file is not a JPEG file"; break;
+    case UnknownImageFormat:
+      why = "the picture file is in none of the formats read (" + PictureFormatsRead() + ")";
+      break;
     case OutOfMemory:
       why = "it needs more memory than a picture may have (at most " +
             std::to_string(kMostBitmapPixels) + " pixels)";
@@ -47,7 +53,9 @@ GpStatus Refuse(GpStatus status, const char* call = "GdipCreateBitmapFromStream"
     case ValueOverflow:
       why = "a side is longer than " + std::to_string(kMostBitmapSide) + " pixels";
       break;
-    case GenericError: why = "the JPEG data is damaged, cut short or of a kind not supported"; break;
+    case GenericError:
+      why = std::string("the ") + format + " data is damaged, cut short or of a kind not supported";
+      break;
     case GdiplusNotInitialized: why = "the imaging service is not running"; break;
     default: break;
   }
@@ -78,7 +86,7 @@ GpStatus PicturePixels(ArgbBitmap& bitmap) {
   std::unique_ptr<ArgbBitmap> decoded;
   const GpStatus status =
       DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(), &decoded);
-  if (status != Ok) return Refuse(status, "decoding the picture file");
+  if (status != Ok) return Refuse(status, "JPEG", "decoding the picture file");
   bitmap.RowPixels = decoded->RowPixels;
   bitmap.OwnedPixels = std::move(decoded->OwnedPixels);
   bitmap.Pixels = bitmap.OwnedPixels.get();
@@ -97,7 +105,7 @@ GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height,
   if (reduced == nullptr || reduced->Width < width || reduced->Height < height) {
     const GpStatus status = DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(),
                                        &bitmap.Reduced, reduction);
-    if (status != Ok) return Refuse(status, "decoding the picture file");
+    if (status != Ok) return Refuse(status, "JPEG", "decoding the picture file");
   }
   *pixels = bitmap.Reduced.get();
   return Ok;
@@ -115,12 +123,21 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
   std::vector<uint8_t> bytes;
   const GpStatus read = ReadRest(stream, &bytes);
   if (read != Ok) return Refuse(read);
-  if (!LooksLikeJpeg(bytes.data(), bytes.size())) return Refuse(UnknownImageFormat);
-  std::unique_ptr<ArgbBitmap> kept;
-  const GpStatus status = KeepPictureFile(std::move(bytes), &kept);
-  if (status != Ok) return Refuse(status);
+  const PictureFormat* format = RecognisePictureFormat(bytes.data(), bytes.size());
+  if (format == nullptr) return Refuse(UnknownImageFormat);
+  std::unique_ptr<ArgbBitmap> made;
+  const GpStatus status = LooksLikeJpeg(bytes.data(), bytes.size())
+                              ? KeepPictureFile(std::move(bytes), &made)
+                              : format->Decode(bytes.data(), bytes.size(), &made);
+  if (status != Ok) return Refuse(status, format->Name);
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
-  *bitmap = AdoptBitmap(std::move(kept));
+  *bitmap = AdoptBitmap(std::move(made));
   return *bitmap != nullptr ? Ok : Refuse(OutOfMemory);
+}
+
+// Every decoder here converts an embedded colour profile to sRGB, so the colour-managed form is
+// the same call.
+GpStatus GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap) {
+  return GdipCreateBitmapFromStream(stream, bitmap);
 }

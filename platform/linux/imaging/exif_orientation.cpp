@@ -2,7 +2,9 @@
 
 #include <libexif/exif-data.h>
 
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -19,7 +21,15 @@ uint16_t OrientationEntry(ExifData* data) {
 }  // namespace
 
 uint16_t ReadExifOrientation(const uint8_t* bytes, size_t size) {
-  if (size > std::numeric_limits<unsigned int>::max()) return 1;
+  if (size > std::numeric_limits<unsigned int>::max() - 6) return 1;
+  // PNG's eXIf chunk and some WebP files carry the TIFF structure alone; libexif finds a block
+  // only after its "Exif\0\0" name.
+  if (size >= 4 && (std::memcmp(bytes, "II*\0", 4) == 0 || std::memcmp(bytes, "MM\0*", 4) == 0)) {
+    std::vector<uint8_t> named(size + 6);
+    std::memcpy(named.data(), "Exif\0\0", 6);
+    std::memcpy(named.data() + 6, bytes, size);
+    return ReadExifOrientation(named.data(), named.size());
+  }
   ExifData* data = exif_data_new();
   if (data == nullptr) return 1;
   // Read as stored: following the standard would add the entries it requires, an orientation

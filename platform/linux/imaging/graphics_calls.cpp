@@ -1,4 +1,5 @@
 // Drawing contexts on bitmaps, and drawing a whole image scaled into a rectangle.
+#include <algorithm>
 #include <cmath>
 
 #include "scaled_drawing.h"
@@ -28,6 +29,16 @@ GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;
   return DeleteGraphics(graphics) ? Ok : InvalidParameter;
+}
+
+GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
+  auto lock = LockImagingService();
+  if (!ImagingServiceRunning()) return GdiplusNotInitialized;
+  if (!IsLiveGraphics(graphics)) return InvalidParameter;
+  ArgbBitmap* target = FindBitmap(graphics->Target);
+  if (target == nullptr) return InvalidParameter;
+  for (INT y = 0; y < target->Height; ++y) std::fill_n(target->Row(y), target->Width, color);
+  return Ok;
 }
 
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,

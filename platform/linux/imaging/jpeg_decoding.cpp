@@ -3,10 +3,13 @@
 // failure. Each such step keeps only plain locals, since the jump skips destructors.
 #include "jpeg_decoding.h"
 
+#include "colour_profile.h"
+
 #include <bit>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 // After the standard headers: jpeglib.h needs size_t and FILE declared before it.
@@ -40,6 +43,9 @@ struct JpegReader {
   jpeg_decompress_struct Info;
   ErrorTrap Trap;
   jpeg_progress_mgr Progress;
+  // The embedded colour profile, when the file has one; malloc'd by libjpeg.
+  JOCTET* Profile;
+  unsigned int ProfileSize;
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info) {
@@ -75,7 +81,9 @@ bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size, int reduc
   reader.Progress.progress_monitor = LimitScans;
   reader.Info.progress = &reader.Progress;
   jpeg_mem_src(&reader.Info, bytes, static_cast<unsigned long>(size));
+  jpeg_save_markers(&reader.Info, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&reader.Info, TRUE);
+  jpeg_read_icc_profile(&reader.Info, &reader.Profile, &reader.ProfileSize);
   const J_COLOR_SPACE stored = reader.Info.jpeg_color_space;
   reader.Info.out_color_space =
       (stored == JCS_CMYK || stored == JCS_YCCK) ? JCS_CMYK : kArgbWordOrder;
@@ -150,6 +158,7 @@ GpStatus Decode(JpegReader& reader, const uint8_t* bytes, size_t size, int reduc
   if (reader.Info.out_color_space == JCS_CMYK) {
     ConvertCmykRows(*bitmap, reader.Info.saw_Adobe_marker != FALSE);
   }
+  ConvertToSrgb(reader.Profile, reader.ProfileSize, *bitmap);
   *decoded = std::move(bitmap);
   return Ok;
 }
@@ -165,6 +174,7 @@ GpStatus WithReader(Step step) {
   reader.Trap.Code = 0;
   const GpStatus status = step(reader);
   jpeg_destroy_decompress(&reader.Info);
+  std::free(reader.Profile);
   return status;
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform_types.h"
 
+#include <string>
+
 // --- Kernel: global memory blocks ------------------------------------------------------------
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
@@ -160,6 +162,12 @@ struct BitmapData {
 // only when they are first needed, so a damaged file may be refused by the call that needs
 // them.
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+// The same, with the picture's embedded colour profile, if any, applied (its colours turned
+// into sRGB).
+GpStatus GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
+// The names of the picture formats GdipCreateBitmapFromStream decodes, as a list for people:
+// "JPEG, PNG, ...".
+std::string PictureFormatsRead();
 GpStatus GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
 // A new bitmap; with no scan0 the service owns its memory, zero-filled.
 GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
@@ -168,6 +176,8 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 // How the context's drawings resample. Here every mode draws with the same area-average (box)
 // filter, which is already what a high-quality reduction asks for.
 GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
+// Sets every pixel of the context's bitmap to the colour.
+GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color);
 // Draws the whole image scaled into the rectangle, composited over what is there.
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
                            REAL height);

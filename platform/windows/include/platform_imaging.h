@@ -5,6 +5,7 @@
 #include "platform_types.h"
 
 #include <algorithm>
+#include <string>
 
 // Lean <windows.h> leaves out OLE: the stream and CreateStreamOnHGlobal come from these.
 #include <objbase.h>
@@ -20,3 +21,7 @@ using std::min;
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
+
+// The names of the picture formats GdipCreateBitmapFromStream decodes on every Windows, as a
+// list for people.
+inline std::string PictureFormatsRead() { return "JPEG, PNG, GIF, BMP, TIFF"; }
