@@ -1,11 +1,16 @@
 // The Win32 runtime's own logic: captions cut to 127 characters in UTF-16, the locale's first
-// character, key messages to key texts, the first caption. Built for Windows and run under Wine by the Linux
+// character, key messages to key texts, the first caption, the clock against
+// QueryPerformanceCounter. Built for Windows and run under Wine by the Linux
 // tests; no test framework is built for Windows here, so each table names its failing rows and
 // the exit status is the number of them.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "runtime_clock.h"
+#include "tests/platform/clock_checks.h"
 #include "wide_text.h"
+#include "window/graphics_window.h"
 #include "window_keys.h"
 
 namespace {
@@ -125,6 +130,42 @@ void FirstCaptionIsTheExecutablesName() {
   Expect(ExecutableName() == L"windows_logic_tests", "ExecutableName", "this program");
 }
 
+double OffsetFromPerformanceCounter(const CounterClock& clock) {
+  return OffsetFromReference([&] { return ReadClock(clock); }, PerformanceCounterSeconds);
+}
+
+// As on Linux: the fallback is the reference itself; SecondsNow never goes back and agrees
+// with QueryPerformanceCounter; a fresh calibration's rate, measured over half a second, drifts
+// less than a millisecond a minute.
+void ClockKeepsWithThePerformanceCounter() {
+  std::printf("clock: %s\n",
+              RuntimeClock().UsesCounter ? "time-stamp counter" : "QueryPerformanceCounter");
+  Expect(std::fabs(OffsetFromPerformanceCounter(CounterClock{})) < 1e-3, "ReadClock",
+         "the fallback is QueryPerformanceCounter");
+  double previous = SecondsNow();
+  bool forward = true;
+  for (int reading = 0; reading < 1000000; ++reading) {
+    const double now = SecondsNow();
+    forward = forward && now >= previous;
+    previous = now;
+  }
+  Expect(forward, "SecondsNow", "never goes back over a million readings");
+  Expect(std::fabs(OffsetFromPerformanceCounter(RuntimeClock())) < 1e-3, "SecondsNow",
+         "within a millisecond of QueryPerformanceCounter");
+  if (!CpuHasInvariantCounter()) return;
+  const CounterClock clock = CalibrateCounterClock(0.02);
+  Expect(clock.UsesCounter, "CalibrateCounterClock", "an invariant counter runs");
+  const double startOffset = OffsetFromPerformanceCounter(clock);
+  const double start = PerformanceCounterSeconds();
+  Sleep(500);
+  const double span = PerformanceCounterSeconds() - start;
+  const double drift = OffsetFromPerformanceCounter(clock) - startOffset;
+  std::printf("clock: drift %.3f us over %.3f s\n", drift * 1e6, span);
+  Expect(std::fabs(drift / span * 60.0) < MostDriftPerMinute, "CalibrateCounterClock",
+         "drifts less than a millisecond a minute");
+  Expect(std::fabs(startOffset) < 1e-4, "CalibrateCounterClock", "starts on the reference");
+}
+
 }  // namespace
 
 int main() {
@@ -133,6 +174,7 @@ int main() {
   CharacterUnitsJoin();
   KeysWithoutCharactersGiveExtendedCodes();
   FirstCaptionIsTheExecutablesName();
+  ClockKeepsWithThePerformanceCounter();
   std::printf("%d failed\n", failures);
   return failures;
 }
