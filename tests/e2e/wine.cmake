@@ -52,7 +52,7 @@ if(VENDRASIL_WINE_TESTS)
 
   add_test(NAME windows_logic_tests
     COMMAND ${wine_script} run ${wine_dir} ${VENDRASIL_WINE64} ${VENDRASIL_WINESERVER}
-            ${windows_tests}/windows_logic_tests.exe)
+            ${windows_tests}/windows_logic_tests.exe "Фото 写真")
   set_tests_properties(windows_logic_tests PROPERTIES ${wine_test_properties} LABELS wine)
 
   # The download: cpack makes the ZIP and the installer in the Windows build; the shipped
@@ -71,12 +71,14 @@ if(VENDRASIL_WINE_TESTS)
   set_property(TEST wine_installer_round_trip APPEND PROPERTY FIXTURES_REQUIRED windows_packages)
 
   vendrasil_add_e2e_test(e2e_wine_tests
-    SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp wine_program.cpp
+    SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp wine_desktop_test.cpp
+            wine_program.cpp
     LABELS wine
     FILTER "Wine/*"
     PROPERTIES ${wine_test_properties})
   target_compile_definitions(e2e_wine_tests PRIVATE
     VENDRASIL_WINE_TESTS=1
+    VENDRASIL_E2E_PICTURES="${CMAKE_CURRENT_SOURCE_DIR}/pictures"
     VENDRASIL_WINDOWS_PROGRAM="${windows_tests}/default-picture/vendrasil.exe"
     VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM="${windows_tests}/vendrasil-bad-picture.exe"
     VENDRASIL_WINE64="${VENDRASIL_WINE64}"

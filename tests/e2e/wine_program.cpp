@@ -39,25 +39,10 @@ int RunInPrefix(std::vector<std::string> arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Starts the Windows program `exe` under Wine on `display` (unset when null), with LC_ALL, and
-// so Wine's user locale, set to `locale` when not null. program->Pid is that of `timeout`.
+// The kind's Start: the program alone, as LaunchWine starts it.
 bool LaunchUnderWine(LaunchedProgram* program, const std::string& exe, const char* display,
                      const char* locale) {
-  LaunchOptions options;
-  options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64, exe};
-  if (display == nullptr) {
-    options.DisplayUnset = true;
-  } else {
-    options.Display = display;
-  }
-  if (locale != nullptr) options.Locale = locale;
-  options.Environment = {
-      {"WINEPREFIX", kWinePrefix},
-      {"WINEDEBUG", "-all"},
-      // No .NET or HTML engine: Wine would offer to download them in a dialog nobody answers.
-      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-  };
-  return Launch(program, "timeout", options);
+  return LaunchWine(program, {exe}, display, locale);
 }
 
 // The process that runs the Windows program itself: `timeout`'s child, whose pid Wine puts in
@@ -85,6 +70,26 @@ void EndUnderWine(LaunchedProgram* program) {
 }
 
 }  // namespace
+
+bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& arguments,
+                const char* display, const char* locale) {
+  LaunchOptions options;
+  options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64};
+  options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
+  if (display == nullptr) {
+    options.DisplayUnset = true;
+  } else {
+    options.Display = display;
+  }
+  if (locale != nullptr) options.Locale = locale;
+  options.Environment = {
+      {"WINEPREFIX", kWinePrefix},
+      {"WINEDEBUG", "-all"},
+      // No .NET or HTML engine: Wine would offer to download them in a dialog nobody answers.
+      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+  };
+  return Launch(program, "timeout", options);
+}
 
 const ProgramKind kWindowsProgramUnderWine = {
     "Wine", VENDRASIL_WINDOWS_PROGRAM, VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM, LaunchUnderWine,
