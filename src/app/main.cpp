@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   // The platform's own arguments, as UTF-8: on Windows argv holds only the ANSI code page.
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   std::vector<const char*> pointers;
+  pointers.reserve(arguments.size());
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   const CommandLine line = ParseCommandLine(static_cast<int>(pointers.size()), pointers.data());
   switch (line.Action) {
