@@ -19,8 +19,9 @@ double CounterFrequency() {
   return static_cast<double>(frequency.QuadPart);
 }
 
-// Windows keeps no record of whether it trusts the time-stamp counter across cores; an
-// invariant counter is kept in step by every system this runs on.
+// Unlike Linux, Windows does not say whether it keeps time with the counter: an invariant
+// counter is taken to run in step on every core, as Windows itself takes it when it builds
+// QueryPerformanceCounter on one.
 CounterClock ChooseRuntimeClock() {
   if (!CpuHasInvariantCounter()) return CounterClock{};
   return CalibrateCounterClock(CalibrationSeconds);
