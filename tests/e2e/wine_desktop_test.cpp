@@ -85,18 +85,28 @@ TEST_P(WineDesktopTest, FailureTextShowsTheNameAsItIs) {
       << program_.Stderr;
 }
 
-// `start` runs the program as a shortcut does: with no standard handles and no console.
-TEST_P(WineDesktopTest, HelpWithoutAConsoleShowsAMessageBox) {
-  ASSERT_TRUE(LaunchWine(&program_, {"start", "/wait", "/unix", kind_->Program, "--help"},
-                         server_.Name.c_str(), "C"));
-  const Window box = WaitForWindowNamed("vendrasil");
-  ASSERT_NE(box, 0u) << "no message box appeared; stderr: " << program_.Stderr;
-  EXPECT_TRUE(IsRunning(&program_)) << "the box waits for its OK";
-  // Without a window manager the test gives the box the focus, as one would.
-  XSetInputFocus(probe_, box, RevertToPointerRoot, CurrentTime);
-  XSync(probe_, False);
-  TapKey(probe_, XK_Return);
-  EXPECT_EQ(ExitStatusWithin(), 0);
+// `start` runs the program as a shortcut does: with no standard handles and no console. The
+// text then shows in a message box, and the status is the one a console would have seen.
+TEST_P(WineDesktopTest, HelpAndUsageWithoutAConsoleShowAMessageBox) {
+  struct Case {
+    const char* Argument;
+    int ExitStatus;
+  };
+  constexpr Case Cases[] = {{"--help", 0}, {"--bogus", 2}};
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Argument);
+    StartServer();
+    ASSERT_TRUE(LaunchWine(&program_, {"start", "/wait", "/unix", kind_->Program, c.Argument},
+                           server_.Name.c_str(), "C"));
+    const Window box = WaitForWindowNamed("vendrasil");
+    ASSERT_NE(box, 0u) << "no message box appeared; stderr: " << program_.Stderr;
+    EXPECT_TRUE(IsRunning(&program_)) << "the box waits for its OK";
+    // Without a window manager the test gives the box the focus, as one would.
+    XSetInputFocus(probe_, box, RevertToPointerRoot, CurrentTime);
+    XSync(probe_, False);
+    TapKey(probe_, XK_Return);
+    EXPECT_EQ(ExitStatusWithin(), c.ExitStatus);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WineDesktopTest, testing::Values(&kWindowsProgramUnderWine),
