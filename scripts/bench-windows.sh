@@ -5,10 +5,11 @@
 # pointer in the middle of the picture, several rounds interleaved so that a slow spell of a
 # shared machine falls on both alike. Prints the caption's frame rate of every round side by
 # side, the medians and their ratio; further Windows programs named after the rounds (another
-# build to compare with, say) get a column each. Then the start-up under Wine: from the start
-# to the caption, which the program sets just before its first frame, beside a bare Win32
-# client that names its window once its one image is out (bench/windows). Not part of the
-# tests: the figures are for reading.
+# build to compare with, say) get a column each. Then the step of the default scene per
+# particle, the same timing program (bench/step_timing.cpp) on Linux and under Wine; and the
+# start-up under Wine: from the start to the caption, which the program sets just before its
+# first frame, beside a bare Win32 client that names its window once its one image is out
+# (bench/windows). Not part of the tests: the figures are for reading.
 #   scripts/bench-windows.sh [rounds [other.exe]...]   (default 5 rounds of about 40 seconds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,9 +29,10 @@ last_reading=10
 
 echo "bench-windows: building the Linux program into build-bench/ and the Windows one into build-windows/"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --target vendrasil -j"$(nproc)" >/dev/null
+cmake --build build-bench --target vendrasil vendrasil_step_timing -j"$(nproc)" >/dev/null
 scripts/build-windows.sh -DVENDRASIL_BENCHMARKS=ON >/dev/null
-cmake --build build-windows --target vendrasil_bare_window -j"$(nproc)" >/dev/null
+cmake --build build-windows --target vendrasil_bare_window vendrasil_step_timing -j"$(nproc)" \
+  >/dev/null
 linux_program="$root/build-bench/src/app/vendrasil"
 windows_program="$root/build-windows/src/app/vendrasil.exe"
 bare_client="$root/build-windows/bench/windows/vendrasil_bare_window.exe"
@@ -117,6 +119,19 @@ for i in "${!columns[@]}"; do
   echo "bench-windows: ${columns[i]} / Linux = $(awk -v w="${medians[i]}" -v l="${medians[0]}" \
     'BEGIN {printf "%.2f", l ? w / l : 0}')"
 done
+
+# The step, nanoseconds per particle (each reading the median of the timer's own rounds).
+linux_steps="" wine_steps=""
+for _ in $(seq 1 "$rounds"); do
+  linux_steps+=" $("$root/build-bench/bench/vendrasil_step_timing" | cut -d' ' -f2)"
+  wine_steps+=" $(timeout 300 "$wine64" "$root/build-windows/bench/windows/vendrasil_step_timing.exe" |
+    tr -d '\r' | cut -d' ' -f2)"
+done
+linux_step=$(median <<<"$linux_steps")
+wine_step=$(median <<<"$wine_steps")
+echo "bench-windows: the step, ns per particle: Linux$linux_steps (median $linux_step);" \
+  "Windows under Wine$wine_steps (median $wine_step);" \
+  "Wine / Linux = $(awk -v w="$wine_step" -v l="$linux_step" 'BEGIN {printf "%.2f", l ? w / l : 0}')"
 
 # Seconds from the start (the command in "$@") until a window named `name` is there.
 seconds_to_caption() {
