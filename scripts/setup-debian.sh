@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and running the program need; with `screenshot`
-# also what scripts/screenshot.sh needs; with `windows` only what cross-building the Windows
-# program needs; with `test` (the default) also what the tests, the linter, the fuzzers, the
-# benchmarks, the package checks and the Windows program's tests under Wine need, and then makes
-# the locales the caption tests read. Installs only what is missing; uses sudo when not root.
+# also what scripts/screenshot.sh needs; with `windows` what cross-building the Windows program
+# and its installer needs; with `test` (the default) also what the tests, the linter, the
+# fuzzers, the benchmarks, the package checks and the Windows program's tests under Wine need,
+# and then makes the locales the caption tests read. Installs only what is missing; uses sudo when not root.
 #
 #   scripts/setup-debian.sh run         build and run the program (scripts/run.sh)
 #   scripts/setup-debian.sh screenshot  and take the README's screenshot (scripts/screenshot.sh)
-#   scripts/setup-debian.sh windows     cross-build the Windows program (scripts/build-windows.sh)
+#   scripts/setup-debian.sh windows     cross-build the Windows program and its installer
+#                                       (scripts/build-windows.sh)
 #   scripts/setup-debian.sh [test]      everything scripts/test.sh needs
 set -euo pipefail
 
@@ -34,18 +35,20 @@ test_packages=(
   clang libclang-rt-dev clang-tidy
   shellcheck clang-format
   dpkg-dev file lintian desktop-file-utils
-  wine64
+  wine64 icoutils
 )
 # The screenshot: a private X server, the pointer moved from the shell, the window saved as PNG.
 screenshot_packages=(xvfb xdotool x11-apps netpbm)
-# Cross-building the Windows program; the tests also run it under Wine (wine64 above).
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix)
+# Cross-building the Windows program and its installer; the tests also run them under Wine
+# (wine64 above) and read the program's resources back (icoutils). The build machine's own
+# compiler and libraries make the icon from the embedded picture, as on Linux.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix nsis)
 locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
 
 case "$purpose" in
   run) packages=("${run_packages[@]}") ;;
   screenshot) packages=("${run_packages[@]}" "${screenshot_packages[@]}") ;;
-  windows) packages=("${windows_packages[@]}") ;;
+  windows) packages=("${run_packages[@]}" "${windows_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
 esac
 

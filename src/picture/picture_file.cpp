@@ -7,6 +7,8 @@
 #include <memory>
 #include <system_error>
 
+#include "window/file_open.h"
+
 namespace {
 
 constexpr size_t kReadChunkBytes = size_t{1} << 16;
@@ -19,7 +21,10 @@ struct FileCloser {
 // opening, so that a FIFO or a device is never opened, let alone read without end.
 std::string FileTypeProblem(const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // A char8_t name is UTF-8 on every platform; a char name would be the ANSI code page on
+  // Windows.
+  const std::u8string name(path.begin(), path.end());
+  const std::filesystem::file_status status = std::filesystem::status(name, error);
   if (error) return "cannot open it: " + error.message();
   if (std::filesystem::is_directory(status)) return "it is a directory, not a picture file";
   if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
@@ -50,7 +55,7 @@ std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes
   bytes->clear();
   if (std::string problem = FileTypeProblem(path); !problem.empty()) return problem;
   errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenFileForReading(path));
   if (file == nullptr) return std::string("cannot open it: ") + std::strerror(errno);
   if (std::string problem = ReadBounded(file.get(), bytes); !problem.empty()) {
     bytes->clear();

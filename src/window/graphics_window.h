@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform_types.h"
 
@@ -52,6 +53,18 @@ std::string GraphicsWindowFailure();
 // Not a Windows-desktop operation: shows one line that says why the program cannot go on, on
 // stderr when the process has one, else where a desktop user sees it.
 void ShowFailureLine(const std::string& line);
+
+// Where ShowHelpText writes: the output (help, version) or the error output (usage errors).
+enum class TextStream { Output, Errors };
+
+// Not a Windows-desktop operation: writes a text of whole lines (UTF-8) to the stream when the
+// process has it, else where a desktop user sees it (the parent's console, a message box).
+// False when the text could not be written.
+bool ShowHelpText(const std::string& text, TextStream stream);
+
+// Not a Windows-desktop operation: the program's arguments as UTF-8, its own name first; on
+// Linux argv itself, on Windows the system's UTF-16 command line converted.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // The caption becomes the text's first 127 characters. The text is UTF-8.
 void SetCaption(const std::string& text);

@@ -5,11 +5,17 @@
 # The option and the tools it needs (VENDRASIL_WINE64, VENDRASIL_WINESERVER) are in
 # cmake/options.cmake, where a missing tool stops the configure step.
 if(VENDRASIL_WINE_TESTS)
+  # The download's checks: the installer's compiler, and the tools that read an .exe's resources.
+  find_program(VENDRASIL_MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+  find_program(VENDRASIL_MAKENSIS makensis REQUIRED)
+  find_program(VENDRASIL_WRESTOOL wrestool REQUIRED)
+  find_program(VENDRASIL_ICOTOOL icotool REQUIRED)
+
   include(ExternalProject)
   include(ProcessorCount)
   ProcessorCount(cores)
   set(windows_build ${CMAKE_CURRENT_BINARY_DIR}/windows)
-  set(windows_programs vendrasil-default-picture vendrasil-bad-picture windows_logic_tests)
+  set(windows_programs vendrasil vendrasil-default-picture vendrasil-bad-picture windows_logic_tests)
   ExternalProject_Add(vendrasil_windows_programs
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${windows_build}
@@ -18,10 +24,14 @@ if(VENDRASIL_WINE_TESTS)
       -DCMAKE_BUILD_TYPE=Release
       -DVENDRASIL_WERROR=${VENDRASIL_WERROR}
       -DVENDRASIL_WINDOWS_TEST_PROGRAMS=ON
+      # The icon tool this build has made already, for the build machine.
+      -DVENDRASIL_ICON_TOOL=$<TARGET_FILE:vendrasil-make-icons>
     # A build of its own, in parallel: the outer make's job server does not reach it.
     BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS
                   ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${cores} --target ${windows_programs}
-    INSTALL_COMMAND "")
+    INSTALL_COMMAND ""
+    # The icons come from the Linux build's own tool.
+    DEPENDS vendrasil-make-icons)
   # The cross build runs again when a file it is made from changes, and a no-op build leaves it
   # alone; its own build then decides what to remake. The globs are looked at again on every
   # build, so that an added file counts as a change too.
@@ -52,17 +62,33 @@ if(VENDRASIL_WINE_TESTS)
 
   add_test(NAME windows_logic_tests
     COMMAND ${wine_script} run ${wine_dir} ${VENDRASIL_WINE64} ${VENDRASIL_WINESERVER}
-            ${windows_tests}/windows_logic_tests.exe)
+            ${windows_tests}/windows_logic_tests.exe "Фото 写真")
   set_tests_properties(windows_logic_tests PROPERTIES ${wine_test_properties} LABELS wine)
+
+  # The download: cpack makes the ZIP and the installer in the Windows build; the shipped
+  # program's resources are read back; the installer's round trip under Wine.
+  set(windows_package "${windows_build}/vendrasil-${PROJECT_VERSION}-windows-x64.exe")
+  add_test(NAME windows_packages
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_packages.sh ${windows_build} ${VENDRASIL_MINGW_OBJDUMP}
+            ${PROJECT_VERSION})
+  set_tests_properties(windows_packages PROPERTIES
+    FIXTURES_SETUP windows_packages LABELS wine TIMEOUT 300)
+  add_test(NAME wine_installer_round_trip
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer.sh ${wine_dir} ${VENDRASIL_WINE64}
+            ${VENDRASIL_WINESERVER} ${windows_package} ${PROJECT_VERSION})
+  set_tests_properties(wine_installer_round_trip PROPERTIES ${wine_test_properties}
+    LABELS wine TIMEOUT 600)
+  set_property(TEST wine_installer_round_trip APPEND PROPERTY FIXTURES_REQUIRED windows_packages)
 
   vendrasil_add_e2e_test(e2e_wine_tests
     SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp photo_test.cpp
-            wine_formats_test.cpp wine_program.cpp
+            wine_formats_test.cpp wine_desktop_test.cpp wine_program.cpp
     LABELS wine
     FILTER "Wine/*"
     PROPERTIES ${wine_test_properties})
   target_compile_definitions(e2e_wine_tests PRIVATE
     VENDRASIL_WINE_TESTS=1
+    VENDRASIL_E2E_PICTURES="${CMAKE_CURRENT_SOURCE_DIR}/pictures"
     VENDRASIL_WINDOWS_PROGRAM="${windows_tests}/default-picture/vendrasil.exe"
     VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM="${windows_tests}/vendrasil-bad-picture.exe"
     VENDRASIL_WINE64="${VENDRASIL_WINE64}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Wine prefix the tests run Windows programs in, made fresh for each test run:
 #   wine_prefix.sh make DIR WINE64 WINESERVER        a new prefix in DIR (whatever was there goes)
-#   wine_prefix.sh run DIR WINE64 WINESERVER EXE     runs a console program there, then ends Wine
+#   wine_prefix.sh run DIR WINE64 WINESERVER EXE [ARGUMENT]...
+#                                                    runs a console program there, then ends Wine
 #   wine_prefix.sh remove DIR WINESERVER             ends Wine's processes there and removes DIR
 # Every Wine call is under timeout: a first start in a fresh prefix is slow, but never endless.
 set -euo pipefail
@@ -35,8 +36,10 @@ case "$action" in
     ;;
   run)
     wine64=$3 wineserver=$4 exe=$5
+    shift 5
     status=0
-    timeout --kill-after=10 300 "$wine64" "$exe" || status=$?
+    # Wine reads the arguments' bytes in the locale's encoding.
+    LC_ALL=C.UTF-8 timeout --kill-after=10 300 "$wine64" "$exe" "$@" || status=$?
     end_wine "$wineserver"
     exit "$status"
     ;;

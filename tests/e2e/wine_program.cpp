@@ -41,28 +41,12 @@ int RunInPrefix(std::vector<std::string> arguments) {
 
 }  // namespace
 
-// Starts the Windows program `exe` with `arguments` under Wine on `display` (unset when null),
-// with LC_ALL, and so Wine's user locale, set to `locale` when not null. program->Pid is that
-// of `timeout`.
 bool LaunchUnderWineWith(LaunchedProgram* program, const std::string& exe,
                          const std::vector<std::string>& arguments, const char* display,
                          const char* locale) {
-  LaunchOptions options;
-  options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64, exe};
-  options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
-  if (display == nullptr) {
-    options.DisplayUnset = true;
-  } else {
-    options.Display = display;
-  }
-  if (locale != nullptr) options.Locale = locale;
-  options.Environment = {
-      {"WINEPREFIX", kWinePrefix},
-      {"WINEDEBUG", "-all"},
-      // No .NET or HTML engine: Wine would offer to download them in a dialog nobody answers.
-      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-  };
-  return Launch(program, "timeout", options);
+  std::vector<std::string> command{exe};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return LaunchWine(program, command, display, locale);
 }
 
 namespace {
@@ -92,6 +76,26 @@ void EndUnderWine(LaunchedProgram* program) {
 }
 
 }  // namespace
+
+bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& arguments,
+                const char* display, const char* locale) {
+  LaunchOptions options;
+  options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64};
+  options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
+  if (display == nullptr) {
+    options.DisplayUnset = true;
+  } else {
+    options.Display = display;
+  }
+  if (locale != nullptr) options.Locale = locale;
+  options.Environment = {
+      {"WINEPREFIX", kWinePrefix},
+      {"WINEDEBUG", "-all"},
+      // No .NET or HTML engine: Wine would offer to download them in a dialog nobody answers.
+      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+  };
+  return Launch(program, "timeout", options);
+}
 
 const ProgramKind kWindowsProgramUnderWine = {
     "Wine", VENDRASIL_WINDOWS_PROGRAM, VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM, LaunchUnderWineWith,

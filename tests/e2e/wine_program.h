@@ -3,10 +3,10 @@
 // call under `timeout`, so that nothing Wine does can hang a test.
 #pragma once
 
-#include "tests/e2e/program_fixture.h"
-
 #include <string>
 #include <vector>
+
+#include "tests/e2e/program_fixture.h"
 
 extern const ProgramKind kWindowsProgramUnderWine;
 
@@ -16,3 +16,9 @@ extern const ProgramKind kWindowsProgramUnderWine;
 bool LaunchUnderWineWith(LaunchedProgram* program, const std::string& exe,
                          const std::vector<std::string>& arguments, const char* display,
                          const char* locale = nullptr);
+
+// Starts `wine64 ARGUMENTS...` in the tests' prefix on `display` (DISPLAY unset when null), with
+// LC_ALL, and so Wine's user locale and the code page it reads the arguments in, set to `locale`
+// when not null. program->Pid is that of `timeout`.
+bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& arguments,
+                const char* display, const char* locale);

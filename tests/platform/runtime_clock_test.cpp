@@ -11,25 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "runtime_clock.h"
+#include "tests/platform/clock_checks.h"
 #include "window/graphics_window.h"
 
 namespace {
 
-// The offset of the clock from CLOCK_MONOTONIC, from the tightest of a few brackets so that a
-// preemption on this loaded machine does not count as disagreement.
 double OffsetFromMonotonic(const CounterClock& clock) {
-  double best = 0.0;
-  double bestWidth = 1e9;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const double before = MonotonicSeconds();
-    const double reading = ReadClock(clock);
-    const double after = MonotonicSeconds();
-    if (after - before < bestWidth) {
-      bestWidth = after - before;
-      best = reading - (before + after) / 2;
-    }
-  }
-  return best;
+  return OffsetFromReference([&] { return ReadClock(clock); }, MonotonicSeconds);
 }
 
 TEST(RuntimeClockTest, CounterOnlyWhereInvariantAndTheKernelsClockSource) {
@@ -60,6 +48,41 @@ TEST(RuntimeClockTest, KernelClockSourceIsTheFilesFirstLine) {
   EXPECT_EQ(KernelClockSource(path), "tsc");
   unlink(path);
   EXPECT_EQ(KernelClockSource(path), "");
+}
+
+// The calibration's arithmetic, shared with the Windows clock: a counter or a reference that
+// does not move gives no counter clock; the origin is the later pair.
+TEST(RuntimeClockTest, ClockFromPairsNeedsBothClocksToAdvance) {
+  struct Case {
+    const char* Name;
+    ClockPair Start;
+    ClockPair End;
+    bool UsesCounter;
+    double SecondsPerTick;
+  };
+  constexpr Case Cases[] = {
+      {"a 1 GHz counter", {1000, 5.0}, {1001000, 5.001}, true, 1e-9},
+      {"a counter that stands still", {1000, 5.0}, {1000, 5.001}, false, 0.0},
+      {"a counter that went back", {1000, 5.0}, {999, 5.001}, false, 0.0},
+      {"a reference that stands still", {1000, 5.0}, {2000, 5.0}, false, 0.0},
+  };
+  for (const Case& row : Cases) {
+    SCOPED_TRACE(row.Name);
+    const CounterClock clock = ClockFromPairs(row.Start, row.End);
+    EXPECT_EQ(clock.UsesCounter, row.UsesCounter);
+    if (!row.UsesCounter) continue;
+    EXPECT_EQ(clock.OriginTicks, row.End.Ticks);
+    EXPECT_EQ(clock.OriginSeconds, row.End.Seconds);
+    EXPECT_NEAR(clock.SecondsPerTick, row.SecondsPerTick, 1e-15);
+  }
+}
+
+// Another core's counter may read a little behind the origin: a little earlier, never a time
+// in the far future from an unsigned wrap.
+TEST(RuntimeClockTest, CounterBehindTheOriginReadsEarlier) {
+  const CounterClock clock = ClockFromPairs({1000, 5.0}, {1001000, 5.001});
+  EXPECT_DOUBLE_EQ(CounterSeconds(clock, 1001000 - 10), 5.001 - 10e-9);
+  EXPECT_DOUBLE_EQ(CounterSeconds(clock, 2001000), 5.002);
 }
 
 TEST(RuntimeClockTest, FallbackIsMonotonicClockItself) {
@@ -93,7 +116,7 @@ TEST(RuntimeClockTest, CalibratedCounterDriftsLessThanAMillisecondAMinute) {
   const double span = MonotonicSeconds() - start;
   const double drift = OffsetFromMonotonic(clock) - startOffset;
   const double perMinute = drift / span * 60.0;
-  EXPECT_LT(std::fabs(perMinute), 1e-3) << "drift " << drift * 1e6 << " us over " << span << " s";
+  EXPECT_LT(std::fabs(perMinute), MostDriftPerMinute) << "drift " << drift * 1e6 << " us over " << span << " s";
   EXPECT_LT(std::fabs(startOffset), 1e-4);
 }
 

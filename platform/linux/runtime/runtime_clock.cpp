@@ -8,47 +8,12 @@
 
 #include "window/graphics_window.h"
 
-#if defined(__x86_64__)
-#include <cpuid.h>
-#include <x86intrin.h>
-#endif
-
 namespace {
 
 // How long the start-up calibration runs: its two end readings are good to some tens of
 // nanoseconds, so the rate is good to a few parts per million, well within a millisecond a
 // minute.
 constexpr double CalibrationSeconds = 0.02;
-
-uint64_t CounterTicks() {
-#if defined(__x86_64__)
-  return __rdtsc();
-#else
-  return 0;
-#endif
-}
-
-struct ClockPair {
-  uint64_t Ticks;
-  double Seconds;
-};
-
-// A counter reading and the monotonic time at it: the tightest of a few brackets, so a
-// preemption between the two readings does not skew the pair.
-ClockPair ReadClockPair() {
-  ClockPair best{0, 0.0};
-  double bestWidth = 1e9;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const double before = MonotonicSeconds();
-    const uint64_t ticks = CounterTicks();
-    const double after = MonotonicSeconds();
-    if (after - before < bestWidth) {
-      bestWidth = after - before;
-      best = ClockPair{ticks, before + (after - before) / 2};
-    }
-  }
-  return best;
-}
 
 CounterClock ChooseRuntimeClock() {
   if (!CounterIsTrusted(CpuHasInvariantCounter(), KernelClockSource())) return CounterClock{};
@@ -63,16 +28,6 @@ double MonotonicSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-bool CpuHasInvariantCounter() {
-#if defined(__x86_64__)
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(0x80000007u, &eax, &ebx, &ecx, &edx) == 0) return false;
-  return (edx & (1u << 8)) != 0;
-#else
-  return false;
-#endif
-}
-
 std::string KernelClockSource(const char* path) {
   std::ifstream file(path);
   std::string source;
@@ -85,26 +40,12 @@ bool CounterIsTrusted(bool invariantCounter, const std::string& kernelClockSourc
 }
 
 CounterClock CalibrateCounterClock(double spanSeconds) {
-  const ClockPair start = ReadClockPair();
-  while (MonotonicSeconds() < start.Seconds + spanSeconds) {
-  }
-  const ClockPair end = ReadClockPair();
-  if (end.Ticks <= start.Ticks) return CounterClock{};  // a counter that does not run
-  CounterClock clock;
-  clock.UsesCounter = true;
-  clock.OriginTicks = end.Ticks;
-  clock.OriginSeconds = end.Seconds;
-  clock.SecondsPerTick =
-      (end.Seconds - start.Seconds) / static_cast<double>(end.Ticks - start.Ticks);
-  return clock;
+  return CalibrateAgainst(MonotonicSeconds, spanSeconds);
 }
 
 double ReadClock(const CounterClock& clock) {
   if (!clock.UsesCounter) return MonotonicSeconds();
-  // A signed difference (another core's counter may lag the origin by a few ticks), then a
-  // product and a sum with positive factors: never decreases while the counter does not.
-  const auto ticks = static_cast<int64_t>(CounterTicks() - clock.OriginTicks);
-  return clock.OriginSeconds + static_cast<double>(ticks) * clock.SecondsPerTick;
+  return CounterSeconds(clock, CounterTicks());
 }
 
 const CounterClock& RuntimeClock() {

@@ -6,25 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "counter_clock.h"
+
 // CLOCK_MONOTONIC in seconds.
 double MonotonicSeconds();
 
-// x86-64 only: the CPU reports an invariant counter (one rate in every power state).
-bool CpuHasInvariantCounter();
 // The kernel's current clock source ("tsc", "kvm-clock", "hpet", ...), empty when unreadable.
 std::string KernelClockSource(
     const char* path = "/sys/devices/system/clocksource/clocksource0/current_clocksource");
 // The counter may stand in for CLOCK_MONOTONIC only when it is invariant and the kernel trusts
 // it as its own clock source (it then also keeps it in step across cores).
 bool CounterIsTrusted(bool invariantCounter, const std::string& kernelClockSource);
-
-// The counter's reading at a CLOCK_MONOTONIC time, and its rate; or UsesCounter false.
-struct CounterClock {
-  bool UsesCounter = false;
-  uint64_t OriginTicks = 0;
-  double OriginSeconds = 0.0;
-  double SecondsPerTick = 0.0;
-};
 
 // Measures the counter's rate against CLOCK_MONOTONIC over at least spanSeconds (busy).
 CounterClock CalibrateCounterClock(double spanSeconds);

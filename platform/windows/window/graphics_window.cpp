@@ -79,9 +79,6 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
                             ? "a graphics window is already open"
                             : OpenArgumentsProblem(control.Driver, width, height, bitsPerPixel);
   if (!control.LastFailure.empty()) return;
-  // The client area is measured in the screen's own pixels, not scaled up on a monitor set to
-  // a larger text size.
-  SetProcessDPIAware();
   ResetSharedState(width, height);
   OpenOutcome outcome = StartWindowThread(width, height);
   if (outcome.Window == nullptr) {

@@ -1,9 +1,16 @@
-// The runtime's clock and pause: plain system calls, no window involved.
+// The runtime's clock and pause: plain system calls and the CPU's counter, no window involved.
+#include "runtime_clock.h"
+
+// The runtime's header brings the SDK's windows.h, which timeapi.h needs before it.
 #include "window/graphics_window.h"
 
 #include <timeapi.h>
 
 namespace {
+
+// As on Linux: long enough for a rate good to a few parts per million, well within a
+// millisecond a minute, even with QueryPerformanceCounter's slower readings under Wine.
+constexpr double CalibrationSeconds = 0.02;
 
 // Counts per second of the performance counter, 0 when the system has none.
 double CounterFrequency() {
@@ -12,7 +19,33 @@ double CounterFrequency() {
   return static_cast<double>(frequency.QuadPart);
 }
 
+// Unlike Linux, Windows does not say whether it keeps time with the counter: an invariant
+// counter is taken to run in step on every core, as Windows itself takes it when it builds
+// QueryPerformanceCounter on one.
+CounterClock ChooseRuntimeClock() {
+  if (!CpuHasInvariantCounter()) return CounterClock{};
+  return CalibrateCounterClock(CalibrationSeconds);
+}
+
 }  // namespace
+
+double PerformanceCounterSeconds() {
+  static const double frequency = CounterFrequency();
+  LARGE_INTEGER count{};
+  if (frequency > 0.0 && QueryPerformanceCounter(&count)) {
+    return static_cast<double>(count.QuadPart) / frequency;
+  }
+  return static_cast<double>(GetTickCount64()) * 0.001;
+}
+
+CounterClock CalibrateCounterClock(double spanSeconds) {
+  return CalibrateAgainst(PerformanceCounterSeconds, spanSeconds);
+}
+
+const CounterClock& RuntimeClock() {
+  static const CounterClock clock = ChooseRuntimeClock();
+  return clock;
+}
 
 void PauseMs(int32_t milliseconds) {
   if (milliseconds <= 0) return;
@@ -23,11 +56,4 @@ void PauseMs(int32_t milliseconds) {
   if (fineTimer) timeEndPeriod(1);
 }
 
-double SecondsNow() {
-  static const double frequency = CounterFrequency();
-  LARGE_INTEGER count{};
-  if (frequency > 0.0 && QueryPerformanceCounter(&count)) {
-    return static_cast<double>(count.QuadPart) / frequency;
-  }
-  return static_cast<double>(GetTickCount64()) * 0.001;
-}
+double SecondsNow() { return ReadClock(RuntimeClock()); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "resource_ids.h"
 #include "system_error.h"
 #include "window_messages.h"
 
@@ -15,14 +16,24 @@ constexpr DWORD WindowExStyle = 0;
 // Windows may refuse the foreground to a program that starts behind another one; that must
 // not keep the program from starting.
 constexpr ULONGLONG ForegroundWaitMs = 2000;
-constexpr DWORD ForegroundPollMs = 20;
+
+// The program's icon at the size the system asks for (its metrics for that size): the
+// executable's own, or the system's standard one for a program that carries none.
+HICON ProgramIcon(int widthMetric, int heightMetric) {
+  HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ProgramIconId), IMAGE_ICON,
+                           GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                           LR_DEFAULTCOLOR | LR_SHARED);
+  if (icon != nullptr) return static_cast<HICON>(icon);
+  return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+}
 
 bool RegisterWindowClass(std::string* failure) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = HandleWindowMessage;
   windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = WindowClassName;
@@ -49,6 +60,20 @@ POINT PlaceFrame(const RECT& frame, int32_t width, int32_t height) {
   return {std::max(clientX + frame.left, work.left), std::max(clientY + frame.top, work.top)};
 }
 
+// Per-monitor awareness gives the frame the scale of the monitor the window opens on, which
+// AdjustWindowRectEx does not know: the window then grows or shrinks by the difference, so
+// that the client area is exactly the size asked for.
+void FitClientArea(HWND window, int32_t width, int32_t height) {
+  RECT client{};
+  RECT outer{};
+  if (!GetClientRect(window, &client) || !GetWindowRect(window, &outer)) return;
+  const LONG wider = width - client.right;
+  const LONG taller = height - client.bottom;
+  if (wider == 0 && taller == 0) return;
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + wider,
+               outer.bottom - outer.top + taller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HWND CreateGraphicsWindow(const OpenRequest& request, std::string* failure) {
   if (!RegisterWindowClass(failure)) return nullptr;
   RECT frame = FrameAround(request.Width, request.Height);
@@ -57,7 +82,9 @@ HWND CreateGraphicsWindow(const OpenRequest& request, std::string* failure) {
                                 WindowStyle, origin.x, origin.y, frame.right - frame.left,
                                 frame.bottom - frame.top, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-  if (window == nullptr) {
+  if (window != nullptr) {
+    FitClientArea(window, request.Width, request.Height);
+  } else {
     DWORD error = GetLastError();
     // Without a window system to talk to (Wine with no display) creation fails with no code.
     *failure = error == ERROR_SUCCESS ? "the window system gave no reason (is there a display?)"
@@ -77,19 +104,21 @@ bool PumpPendingMessages() {
   return true;
 }
 
-// Shows the window and handles its messages until it is the foreground window, or for a short
-// while at most. False when the window went away meanwhile.
+// Shows the window, asks for the foreground at once and handles its messages until it is the
+// foreground window, or for a short while at most. Activation arrives as a message, so the
+// wait ends with it, never on a timer. False when the window went away meanwhile.
 bool ShowInForeground(HWND window) {
   ShowWindow(window, SW_SHOWNORMAL);
   SetForegroundWindow(window);
   UpdateWindow(window);
   const ULONGLONG deadline = GetTickCount64() + ForegroundWaitMs;
-  while (GetForegroundWindow() != window || !IsWindowVisible(window)) {
+  for (;;) {
     if (!PumpPendingMessages()) return false;
-    if (GetTickCount64() >= deadline) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, ForegroundPollMs, QS_ALLINPUT);
+    if (GetForegroundWindow() == window && IsWindowVisible(window)) return true;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
   }
-  return true;
 }
 
 void PumpMessagesUntilDestroyed() {

@@ -1,11 +1,20 @@
 // The Win32 runtime's own logic: captions cut to 127 characters in UTF-16, the locale's first
-// character, key messages to key texts, the first caption. Built for Windows and run under Wine by the Linux
+// character, key messages to key texts, the first caption, the clock against
+// QueryPerformanceCounter, names outside the ANSI code page in the arguments and in files.
+// This program carries no manifest, so its ANSI code page is the locale's, not UTF-8. Built for Windows and run under Wine by the Linux
 // tests; no test framework is built for Windows here, so each table names its failing rows and
 // the exit status is the number of them.
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "runtime_clock.h"
+#include "tests/platform/clock_checks.h"
 #include "wide_text.h"
+#include "window/file_open.h"
+#include "window/graphics_window.h"
 #include "window_keys.h"
 
 namespace {
@@ -125,14 +134,78 @@ void FirstCaptionIsTheExecutablesName() {
   Expect(ExecutableName() == L"windows_logic_tests", "ExecutableName", "this program");
 }
 
+double OffsetFromPerformanceCounter(const CounterClock& clock) {
+  return OffsetFromReference([&] { return ReadClock(clock); }, PerformanceCounterSeconds);
+}
+
+// As on Linux: the fallback is the reference itself; SecondsNow never goes back and agrees
+// with QueryPerformanceCounter; a fresh calibration's rate, measured over half a second, drifts
+// less than a millisecond a minute.
+void ClockKeepsWithThePerformanceCounter() {
+  std::printf("clock: %s\n",
+              RuntimeClock().UsesCounter ? "time-stamp counter" : "QueryPerformanceCounter");
+  Expect(std::fabs(OffsetFromPerformanceCounter(CounterClock{})) < 1e-3, "ReadClock",
+         "the fallback is QueryPerformanceCounter");
+  double previous = SecondsNow();
+  bool forward = true;
+  for (int reading = 0; reading < 1000000; ++reading) {
+    const double now = SecondsNow();
+    forward = forward && now >= previous;
+    previous = now;
+  }
+  Expect(forward, "SecondsNow", "never goes back over a million readings");
+  Expect(std::fabs(OffsetFromPerformanceCounter(RuntimeClock())) < 1e-3, "SecondsNow",
+         "within a millisecond of QueryPerformanceCounter");
+  if (!CpuHasInvariantCounter()) return;
+  const CounterClock clock = CalibrateCounterClock(0.02);
+  Expect(clock.UsesCounter, "CalibrateCounterClock", "an invariant counter runs");
+  const double startOffset = OffsetFromPerformanceCounter(clock);
+  const double start = PerformanceCounterSeconds();
+  Sleep(500);
+  const double span = PerformanceCounterSeconds() - start;
+  const double drift = OffsetFromPerformanceCounter(clock) - startOffset;
+  std::printf("clock: drift %.3f us over %.3f s\n", drift * 1e6, span);
+  Expect(std::fabs(drift / span * 60.0) < MostDriftPerMinute, "CalibrateCounterClock",
+         "drifts less than a millisecond a minute");
+  Expect(std::fabs(startOffset) < 1e-4, "CalibrateCounterClock", "starts on the reference");
+}
+
+// Cyrillic and CJK, which no ANSI code page holds together; the test command passes it as this
+// program's first argument.
+const std::string ForeignName = "\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE \xE5\x86\x99\xE7\x9C\x9F";
+
+void ArgumentsArriveAsUtf8(int argc, char** argv) {
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  Expect(arguments.size() == 2 && arguments[1] == ForeignName, "ProgramArguments",
+         "a name outside the ANSI code page");
+}
+
+void FilesOpenByTheirUtf8Names() {
+  const std::wstring wide = L"windows_logic_tests " + WideFromUtf8(ForeignName) + L".txt";
+  HANDLE made = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  Expect(made != INVALID_HANDLE_VALUE, "OpenFileForReading", "the test's file is made");
+  if (made == INVALID_HANDLE_VALUE) return;
+  CloseHandle(made);
+  std::FILE* file = OpenFileForReading(Utf8FromWide(wide.data(), wide.size()));
+  Expect(file != nullptr, "OpenFileForReading", "a name outside the ANSI code page");
+  if (file != nullptr) std::fclose(file);
+  errno = 0;
+  Expect(OpenFileForReading("windows_logic_tests missing.txt") == nullptr && errno == ENOENT,
+         "OpenFileForReading", "a missing file sets ENOENT");
+  DeleteFileW(wide.c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   CaptionsKeepWholeCharacters();
   SeparatorIsOneWholeCharacter();
   CharacterUnitsJoin();
   KeysWithoutCharactersGiveExtendedCodes();
   FirstCaptionIsTheExecutablesName();
+  ArgumentsArriveAsUtf8(argc, argv);
+  FilesOpenByTheirUtf8Names();
+  ClockKeepsWithThePerformanceCounter();
   std::printf("%d failed\n", failures);
   return failures;
 }
