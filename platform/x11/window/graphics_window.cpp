@@ -20,6 +20,7 @@
 #include "open_arguments.h"
 #include "runtime_state.h"
 #include "window_runtime_control.h"
+#include "x_connection.h"
 #include "window_thread.h"
 
 namespace {
@@ -128,6 +129,7 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
   }
   control.NativeWindow.DisplayName = outcome.DisplayName;
   control.NativeWindow.Window = outcome.Window;
+  control.NativeWindow.DrawingDisplay = outcome.DrawingDisplay;
   control.WindowOpen = true;
 }
 
@@ -184,6 +186,10 @@ void CloseGraphicsWindow() {
   WakeWindowThread();
   JoinWindowThread();
   CloseWakePipe();
+  if (control.NativeWindow.DrawingDisplay != nullptr) {
+    CloseDrawingConnection(control.NativeWindow.DrawingDisplay);
+    control.NativeWindow.DrawingDisplay = nullptr;
+  }
   control.WindowOpen = false;
   ResetSharedState(0, 0);
 }

@@ -40,6 +40,7 @@ struct WindowConnection {
   int ClientDepth = 0;
   Colormap OwnColormap = None;  // made for a visual other than the screen's default
   WindowAtoms Atoms;
+  Display* DrawingDisplay = nullptr;  // the GDI stand-in's connection, until it is handed over
   int32_t Width = 0;
   int32_t Height = 0;
   ScreenRect Monitor;   // the monitor the window is centred on

@@ -377,6 +377,13 @@ bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t h
   }
   connection->XDisplay = OpenRuntimeDisplay(failure);
   if (connection->XDisplay == nullptr) return false;
+  // Both connections before any window: a server with room for one client only refuses the
+  // program here, not once its window has shown.
+  connection->DrawingDisplay = OpenDrawingConnection(connection->XDisplay, failure);
+  if (connection->DrawingDisplay == nullptr) {
+    DestroyGraphicsWindow(connection);
+    return false;
+  }
   connection->Screen = DefaultScreen(connection->XDisplay);
   connection->Root = RootWindow(connection->XDisplay, connection->Screen);
   connection->Atoms = InternWindowAtoms(connection->XDisplay);
@@ -422,6 +429,7 @@ void DestroyGraphicsWindow(WindowConnection* connection) {
   if (display == nullptr) return;
   if (connection->Client != None) XDestroyWindow(display, connection->Client);
   if (connection->OwnColormap != None) XFreeColormap(display, connection->OwnColormap);
+  if (connection->DrawingDisplay != nullptr) CloseDrawingConnection(connection->DrawingDisplay);
   CloseRuntimeDisplay(display);
   *connection = WindowConnection{};
 }

@@ -66,6 +66,8 @@ void RunWindowThread(const OpenRequest& request, std::promise<OpenOutcome> outco
   if (result.Opened) {
     result.DisplayName = DisplayString(connection.XDisplay);
     result.Window = connection.Client;
+    result.DrawingDisplay = connection.DrawingDisplay;
+    connection.DrawingDisplay = nullptr;
   }
   int wakeFd = SharedRuntime().WakeReadFd;
   outcome.set_value(std::move(result));

@@ -11,12 +11,19 @@ Display* OpenRuntimeDisplay(std::string* failure) {
     *failure = "DISPLAY is not set";
     return nullptr;
   }
-  Display* display = OpenXConnection(name);
-  if (display == nullptr) *failure = std::string("cannot open the X display \"") + name + "\"";
-  return display;
+  return OpenXConnection(name, failure);
 }
 
 void CloseRuntimeDisplay(Display* display) { CloseXConnection(display); }
+
+Display* OpenDrawingConnection(Display* runtime, std::string* failure) {
+  std::string why;
+  Display* display = OpenXConnection(DisplayString(runtime), &why);
+  if (display == nullptr) *failure = "a second connection for drawing: " + why;
+  return display;
+}
+
+void CloseDrawingConnection(Display* display) { CloseXConnection(display); }
 
 WindowAtoms InternWindowAtoms(Display* display) {
   WindowAtoms atoms;
