@@ -77,6 +77,7 @@ void ResetSharedState(int32_t width, int32_t height) {
   shared.PendingCaption.clear();
   shared.CaptionPending = false;
   shared.StopRequested = false;
+  shared.WindowLost.clear();
 }
 
 // Starts the runtime's thread and waits until it has the window open or has given up.
@@ -195,6 +196,16 @@ void CloseGraphicsWindow() {
 }
 
 void EndProgram(int32_t status) {
+  std::string lost;
+  {
+    RuntimeShared& shared = SharedRuntime();
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    lost = shared.WindowLost;
+  }
+  if (!lost.empty()) {
+    ShowFailureLine("vendrasil: " + lost);
+    status = 1;
+  }
   CloseGraphicsWindow();
   std::exit(status);
 }

@@ -23,6 +23,9 @@ struct RuntimeShared {
   std::string PendingCaption;
   bool CaptionPending = false;
   bool StopRequested = false;
+  // Why the window is gone while the program runs (another client destroyed it); the program's
+  // way out then ends it with this line and status 1.
+  std::string WindowLost;
   int WakeReadFd = -1;   // the runtime's thread polls this beside the X connection
   int WakeWriteFd = -1;  // the program's thread writes a byte here after a request
 };

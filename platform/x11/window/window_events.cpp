@@ -123,6 +123,17 @@ void OnClientMessage(const WindowConnection& connection, const XClientMessageEve
   PushKey(&shared.Keys, CloseButtonKeyText);
 }
 
+// Another client destroyed the window: nothing can reach the program any more, so it is asked
+// to close, and its way out says why and fails (EndProgram).
+void OnDestroyed(WindowConnection* connection) {
+  connection->Client = None;
+  connection->Mapped = false;
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  shared.WindowLost = "the window was destroyed by another X client";
+  PushEvent(&shared.Events, {EventWindowClose, 0, 0, 0, 0});
+}
+
 // A window manager that answers the frame-extents request late, or only once it has framed the
 // window, still gets the window centred frame included.
 void OnPropertyChange(WindowConnection* connection, const XPropertyEvent& property) {
@@ -147,6 +158,7 @@ void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
     case FocusOut: OnFocusChange(connection, event->xfocus); break;
     case MapNotify: connection->Mapped = true; break;
     case UnmapNotify: connection->Mapped = false; break;
+    case DestroyNotify: OnDestroyed(connection); break;
     case ClientMessage: OnClientMessage(*connection, event->xclient); break;
     case PropertyNotify: OnPropertyChange(connection, event->xproperty); break;
     default: break;  // the server paints the black background itself on exposure
