@@ -333,35 +333,43 @@ void RequestFocus(const WindowConnection& connection) {
   XFlush(display);
 }
 
-void WaitForConnection(const WindowConnection& connection, std::chrono::milliseconds timeout) {
+// Sleeps on the socket until the server sends something or `until` passes. Events Xlib has
+// already read into its queue do not make the socket readable: with any there, no sleep.
+void WaitForServer(const WindowConnection& connection,
+                   std::chrono::steady_clock::time_point until) {
+  if (XPending(connection.XDisplay) > 0) return;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      until - std::chrono::steady_clock::now());
   pollfd x{ConnectionNumber(connection.XDisplay), POLLIN, 0};
-  poll(&x, 1, static_cast<int>(timeout.count()));
+  poll(&x, 1, static_cast<int>(std::max<long>(left.count(), 0)) + 1);
 }
 
-// A window manager that is starting up may drop a map request or a focus request it received
-// before it was ready; both are repeated until answered or the wait is over.
+// Maps the window, asks for the focus as soon as it is mapped, and returns once it has it.
+// Every step waits for the server's answer, not for a time. A window manager that is starting
+// up may drop a map or focus request it received before it was ready, so an unanswered request
+// is repeated; one that never gives the focus costs FocusWait, the only bound here.
 void MapAndWaitForFocus(WindowConnection* connection) {
   auto now = std::chrono::steady_clock::now();
   auto deadline = now + FocusWait;
-  auto nextRequest = now;
+  auto repeatAt = now;
+  bool askedFocus = false;
   while (true) {
     DrainWindowEvents(connection);
     if (connection->Mapped && connection->Focused) return;
     now = std::chrono::steady_clock::now();
     if (now >= deadline) return;
-    if (now >= nextRequest) {
+    bool focusDue = connection->Mapped && !askedFocus;
+    if (now >= repeatAt || focusDue) {
       if (!connection->Mapped) {
         XMapRaised(connection->XDisplay, connection->Client);
       } else {
         RequestFocus(*connection);
+        askedFocus = true;
       }
       XFlush(connection->XDisplay);
-      nextRequest = now + RequestRepeat;
+      repeatAt = now + RequestRepeat;
     }
-    auto wakeAt = std::min(deadline, nextRequest);
-    WaitForConnection(*connection,
-                      std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now) +
-                          std::chrono::milliseconds(1));
+    WaitForServer(*connection, std::min(deadline, repeatAt));
   }
 }
 
