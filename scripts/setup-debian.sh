@@ -27,7 +27,7 @@ run_packages=(
 # The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
 test_packages=(
   libxtst-dev libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils openbox locales valgrind
+  xvfb xauth x11-utils openbox fluxbox icewm twm locales valgrind
   clang libclang-rt-dev clang-tidy
   dpkg-dev file lintian desktop-file-utils
   wine64

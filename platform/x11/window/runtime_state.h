@@ -51,6 +51,11 @@ struct WindowConnection {
                         // corner, or the frame's once a window manager has said how large it is
   bool HasWindowManager = false;
   bool FrameCentred = false;  // placed by the window manager's frame extents
+  unsigned long FrameCheckFrom = 0;  // the request serial of a move by the frame's geometry
+  // The last size other than its own that the client area was given and asked back from; a
+  // window manager that insists is asked once per size, not for ever.
+  int32_t RefusedWidth = 0;
+  int32_t RefusedHeight = 0;
   bool Mapped = false;
   bool Focused = false;
   // Keys pressed and not yet released: with the detectable auto-repeat that window creation

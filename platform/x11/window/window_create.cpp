@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <chrono>
 
@@ -295,10 +296,13 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) 
 }
 
 // Under a window manager the whole window, frame included, is centred: the frame's top-left
-// corner goes where the centred frame starts.
-void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents) {
-  connection->Origin = CentreFrameOn(connection->Monitor, connection->Width, connection->Height,
-                                     extents);
+// corner goes where the centred frame starts, less the shift by which the manager places a
+// frame away from the position asked (none for a manager that follows the rules).
+void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents,
+                       WindowOrigin shift) {
+  WindowOrigin centred =
+      CentreFrameOn(connection->Monitor, connection->Width, connection->Height, extents);
+  connection->Origin = {centred.X - shift.X, centred.Y - shift.Y};
   connection->FrameCentred = true;
   XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X,
               connection->Origin.Y);
@@ -309,7 +313,7 @@ void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents
 void CentreFrameBeforeMapping(WindowConnection* connection) {
   FrameExtents extents;
   if (!connection->HasWindowManager || !AskFrameExtents(*connection, &extents)) return;
-  MoveFrameToCentre(connection, extents);
+  MoveFrameToCentre(connection, extents, {});
 }
 
 // Without a window manager nobody else will give us the focus; with one we ask it to.
@@ -414,7 +418,115 @@ void CentreFrameOnceManaged(WindowConnection* connection) {
   FrameExtents extents;
   if (!connection->HasWindowManager || connection->FrameCentred) return;
   if (!ReadFrameExtents(*connection, &extents)) return;
-  MoveFrameToCentre(connection, extents);
+  MoveFrameToCentre(connection, extents, {});
+  XFlush(connection->XDisplay);
+}
+
+namespace {
+
+// The ancestor of the client window that is a child of the root: the window manager's frame,
+// or the client itself when it has none. None when the tree cannot be read.
+Window TopLevelOf(const WindowConnection& connection) {
+  Window window = connection.Client;
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection.XDisplay, window, &root, &parent, &children, &count) == 0) {
+      return None;
+    }
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+// The frame's sides: how far its outer edges (border included) lie from the client area's, and
+// where its outer top-left corner is.
+bool FrameByGeometry(const WindowConnection& connection, FrameExtents* extents,
+                     WindowOrigin* corner) {
+  Display* display = connection.XDisplay;
+  Window frame = TopLevelOf(connection);
+  if (frame == None || frame == connection.Client) return false;
+  Window root = None;
+  Window child = None;
+  int frameX = 0;
+  int frameY = 0;
+  unsigned int frameWidth = 0;
+  unsigned int frameHeight = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  int clientX = 0;
+  int clientY = 0;
+  if (XGetGeometry(display, frame, &root, &frameX, &frameY, &frameWidth, &frameHeight, &border,
+                   &depth) == 0 ||
+      XTranslateCoordinates(display, connection.Client, connection.Root, 0, 0, &clientX,
+                            &clientY, &child) == 0) {
+    return false;
+  }
+  FrameExtents sides{clientX - frameX,
+                     frameX + static_cast<int32_t>(frameWidth + 2 * border) -
+                         (clientX + connection.Width),
+                     clientY - frameY,
+                     frameY + static_cast<int32_t>(frameHeight + 2 * border) -
+                         (clientY + connection.Height)};
+  for (int32_t side : {sides.Left, sides.Right, sides.Top, sides.Bottom}) {
+    if (side < 0 || side > MostFrameSide) return false;
+  }
+  *extents = sides;
+  *corner = {frameX, frameY};
+  return true;
+}
+
+// Takes the window out of a maximised state, as a pager would ask.
+void LeaveMaximisedState(const WindowConnection& connection) {
+  constexpr long RemoveState = 0;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = connection.Client;
+  event.xclient.message_type = connection.Atoms.NetWmState;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = RemoveState;
+  event.xclient.data.l[1] = static_cast<long>(connection.Atoms.NetWmStateMaximizedVert);
+  event.xclient.data.l[2] = static_cast<long>(connection.Atoms.NetWmStateMaximizedHorz);
+  event.xclient.data.l[3] = ActivationFromApplication;
+  XSendEvent(connection.XDisplay, connection.Root, False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace
+
+void CentreFrameByGeometryOnce(WindowConnection* connection) {
+  FrameExtents extents;
+  WindowOrigin corner;
+  if (connection->FrameCentred || !FrameByGeometry(*connection, &extents, &corner)) return;
+  connection->FrameCheckFrom = NextRequest(connection->XDisplay);
+  MoveFrameToCentre(connection, extents, {});
+  XFlush(connection->XDisplay);
+}
+
+void CorrectFramePlacementOnce(WindowConnection* connection, unsigned long serial) {
+  FrameExtents extents;
+  WindowOrigin corner;
+  if (connection->FrameCheckFrom == 0 || serial < connection->FrameCheckFrom) return;
+  connection->FrameCheckFrom = 0;
+  if (!FrameByGeometry(*connection, &extents, &corner)) return;
+  FrameExtents shift{corner.X - connection->Origin.X, 0, corner.Y - connection->Origin.Y, 0};
+  if (shift.Left == 0 && shift.Top == 0) return;
+  if (std::abs(shift.Left) > MostFrameSide || std::abs(shift.Top) > MostFrameSide) return;
+  MoveFrameToCentre(connection, extents, {shift.Left, shift.Top});
+  XFlush(connection->XDisplay);
+}
+
+void KeepClientSize(WindowConnection* connection, int32_t width, int32_t height) {
+  if (width == connection->Width && height == connection->Height) return;
+  if (width == connection->RefusedWidth && height == connection->RefusedHeight) return;
+  connection->RefusedWidth = width;
+  connection->RefusedHeight = height;
+  if (connection->HasWindowManager) LeaveMaximisedState(*connection);
+  XResizeWindow(connection->XDisplay, connection->Client, static_cast<unsigned>(connection->Width),
+                static_cast<unsigned>(connection->Height));
   XFlush(connection->XDisplay);
 }
 

@@ -142,6 +142,13 @@ void OnPropertyChange(WindowConnection* connection, const XPropertyEvent& proper
   }
 }
 
+// The window manager has put the window in a frame. One that says how large the frame is
+// (_NET_FRAME_EXTENTS) is waited for; one that does not, and is no EWMH manager, is measured.
+void OnReparent(WindowConnection* connection, const XReparentEvent& reparent) {
+  if (reparent.parent == connection->Root || connection->HasWindowManager) return;
+  CentreFrameByGeometryOnce(connection);
+}
+
 }  // namespace
 
 void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
@@ -159,6 +166,11 @@ void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
     case MapNotify: connection->Mapped = true; break;
     case UnmapNotify: connection->Mapped = false; break;
     case DestroyNotify: OnDestroyed(connection); break;
+    case ConfigureNotify:
+      KeepClientSize(connection, event->xconfigure.width, event->xconfigure.height);
+      CorrectFramePlacementOnce(connection, event->xconfigure.serial);
+      break;
+    case ReparentNotify: OnReparent(connection, event->xreparent); break;
     case ClientMessage: OnClientMessage(*connection, event->xclient); break;
     case PropertyNotify: OnPropertyChange(connection, event->xproperty); break;
     default: break;  // the server paints the black background itself on exposure

@@ -20,6 +20,9 @@ struct WindowAtoms {
   Atom MotifWmHints = None;
   Atom NetRequestFrameExtents = None;
   Atom NetFrameExtents = None;
+  Atom NetWmState = None;
+  Atom NetWmStateMaximizedVert = None;
+  Atom NetWmStateMaximizedHorz = None;
 };
 
 // Opens the display DISPLAY names, with the lost-connection and error handlers installed. Null
