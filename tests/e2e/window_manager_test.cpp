@@ -305,9 +305,21 @@ TEST_P(EachWindowManager, CentresTheWholeWindow) {
 }
 
 // A resize by another client and a maximise through the manager: whatever the manager makes of
-// them, the client area comes back to its own size and shows the whole scene at that size.
+// them, the client area comes back to its own size and shows the whole scene at that size. An
+// EWMH manager offers neither a resize nor a maximise to begin with.
 TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
   StartProgram();
+  if (GetParam().Ewmh) {
+    std::vector<std::string> actions;
+    EXPECT_TRUE(WaitUntil([&] {
+      actions = ReadAtomNames(probe_, window_, "_NET_WM_ALLOWED_ACTIONS");
+      return !actions.empty();
+    }));
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                               "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+      EXPECT_FALSE(Contains(actions, action)) << action;
+    }
+  }
   ASSERT_TRUE(WaitUntil([&] { return WholeFrameShown(TakeScreenshot(probe_, window_)); }));
   CaptionWatch watch;
   StartCaptionWatch(&watch, probe_, window_);
