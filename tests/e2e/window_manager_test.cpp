@@ -222,6 +222,9 @@ constexpr ManagerCase kManagers[] = {
     {"twm", "twm", false},
 };
 
+// gtest names the case by the manager, not by its bytes.
+void PrintTo(const ManagerCase& manager, std::ostream* out) { *out << manager.Name; }
+
 // Some client holds the root's substructure redirect: a window manager is in charge.
 bool RedirectTaken(Display* display) {
   XWindowAttributes attributes{};
