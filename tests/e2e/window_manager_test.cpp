@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,9 @@ class EachWindowManager : public ProgramOnServer,
     // A home of its own: some managers write their settings there on first start.
     home_ = (std::filesystem::temp_directory_path() / "vendrasil-wm-XXXXXX").string();
     ASSERT_NE(mkdtemp(home_.data()), nullptr);
+    // fluxbox would otherwise open a dialog over the window about the wallpaper it cannot set.
+    std::filesystem::create_directory(home_ + "/.fluxbox");
+    std::ofstream(home_ + "/.fluxbox/overlay") << "background: none\n";
     LaunchOptions launch;
     launch.Display = server_.Name;
     launch.Locale = "C";

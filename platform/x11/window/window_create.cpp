@@ -359,7 +359,8 @@ void MapAndWaitForFocus(WindowConnection* connection) {
   bool askedFocus = false;
   while (true) {
     DrainWindowEvents(connection);
-    if (connection->Mapped && connection->Focused) return;
+    // Destroyed by another client meanwhile: the pixel surface finds no window and says so.
+    if (connection->Client == None || (connection->Mapped && connection->Focused)) return;
     now = std::chrono::steady_clock::now();
     if (now >= deadline) return;
     bool focusDue = connection->Mapped && !askedFocus;
