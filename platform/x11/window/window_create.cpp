@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 
 #include "caption_text.h"
 #include "monitors.h"
@@ -513,10 +513,10 @@ void CorrectFramePlacementOnce(WindowConnection* connection, unsigned long seria
   if (connection->FrameCheckFrom == 0 || serial < connection->FrameCheckFrom) return;
   connection->FrameCheckFrom = 0;
   if (!FrameByGeometry(*connection, &extents, &corner)) return;
-  FrameExtents shift{corner.X - connection->Origin.X, 0, corner.Y - connection->Origin.Y, 0};
-  if (shift.Left == 0 && shift.Top == 0) return;
-  if (std::abs(shift.Left) > MostFrameSide || std::abs(shift.Top) > MostFrameSide) return;
-  MoveFrameToCentre(connection, extents, {shift.Left, shift.Top});
+  WindowOrigin shift{corner.X - connection->Origin.X, corner.Y - connection->Origin.Y};
+  if (shift.X == 0 && shift.Y == 0) return;
+  if (std::abs(shift.X) > MostFrameSide || std::abs(shift.Y) > MostFrameSide) return;
+  MoveFrameToCentre(connection, extents, shift);
   XFlush(connection->XDisplay);
 }
 
