@@ -4,6 +4,7 @@
 // kept against resizes and maximising.
 #include "tests/e2e/program_fixture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -346,6 +347,49 @@ TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
   };
   EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
   EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
+}
+
+// A window manager that maps windows but never hands out the focus, and answers nothing else:
+// the program must not wait for it for ever. Played by the test's own connection.
+TEST_F(ProgramOnServer, StartsUnderAManagerThatNeverGivesTheFocus) {
+  StartServer();
+  Window root = DefaultRootWindow(probe_);
+  XSelectInput(probe_, root, SubstructureRedirectMask);
+  Window check = XCreateSimpleWindow(probe_, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom checkAtom = XInternAtom(probe_, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window on : {root, check}) {
+    XChangeProperty(probe_, on, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+  }
+  XSync(probe_, False);
+  ASSERT_TRUE(Launch(&program_, kProgram, server_.Name.c_str(), "C"));
+  // Maps what asks to be mapped and lets configure requests through; nothing more.
+  auto serve = [&] {
+    while (XPending(probe_) > 0) {
+      XEvent event;
+      XNextEvent(probe_, &event);
+      if (event.type == MapRequest) XMapWindow(probe_, event.xmaprequest.window);
+      if (event.type == ConfigureRequest) {
+        const XConfigureRequestEvent& request = event.xconfigurerequest;
+        XWindowChanges changes{request.x,     request.y,     request.width, request.height,
+                               request.border_width, request.above, request.detail};
+        XConfigureWindow(probe_, request.window, static_cast<unsigned>(request.value_mask),
+                         &changes);
+      }
+    }
+    XFlush(probe_);
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    serve();
+    if (window_ == 0) window_ = FindProgramWindow(probe_, program_.Pid, 0);
+    return window_ != 0 && CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0;
+  })) << "no frames without the focus; stderr: " << program_.Stderr;
+  SendCloseRequest(probe_, window_);
+  EXPECT_TRUE(WaitUntil([&] {
+    serve();
+    return !IsRunning(&program_);
+  }));
+  EXPECT_EQ(ExitStatusWithin(), 0);
 }
 
 }  // namespace

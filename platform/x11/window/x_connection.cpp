@@ -27,7 +27,7 @@ void CloseDrawingConnection(Display* display) { CloseXConnection(display); }
 
 WindowAtoms InternWindowAtoms(Display* display) {
   WindowAtoms atoms;
-  std::array<char*, 16> names = {
+  std::array<char*, 17> names = {
       const_cast<char*>("WM_PROTOCOLS"),        const_cast<char*>("WM_DELETE_WINDOW"),
       const_cast<char*>("_NET_WM_NAME"),        const_cast<char*>("_NET_WM_ICON_NAME"),
       const_cast<char*>("UTF8_STRING"),         const_cast<char*>("_NET_WM_PID"),
@@ -37,8 +37,9 @@ WindowAtoms InternWindowAtoms(Display* display) {
       const_cast<char*>("_NET_FRAME_EXTENTS"),   const_cast<char*>("_NET_WM_STATE"),
       const_cast<char*>("_NET_WM_STATE_MAXIMIZED_VERT"),
       const_cast<char*>("_NET_WM_STATE_MAXIMIZED_HORZ"),
+      const_cast<char*>("_NET_SUPPORTED"),
   };
-  std::array<Atom*, 16> targets = {
+  std::array<Atom*, 17> targets = {
       &atoms.WmProtocols,     &atoms.WmDeleteWindow,
       &atoms.NetWmName,       &atoms.NetWmIconName,
       &atoms.Utf8String,      &atoms.NetWmPid,
@@ -47,8 +48,9 @@ WindowAtoms InternWindowAtoms(Display* display) {
       &atoms.MotifWmHints,    &atoms.NetRequestFrameExtents,
       &atoms.NetFrameExtents, &atoms.NetWmState,
       &atoms.NetWmStateMaximizedVert, &atoms.NetWmStateMaximizedHorz,
+      &atoms.NetSupported,
   };
-  std::array<Atom, 16> values{};
+  std::array<Atom, 17> values{};
   XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
   for (size_t i = 0; i < targets.size(); ++i) *targets[i] = values[i];
   return atoms;

@@ -20,6 +20,7 @@ struct WindowAtoms {
   Atom MotifWmHints = None;
   Atom NetRequestFrameExtents = None;
   Atom NetFrameExtents = None;
+  Atom NetSupported = None;
   Atom NetWmState = None;
   Atom NetWmStateMaximizedVert = None;
   Atom NetWmStateMaximizedHorz = None;
