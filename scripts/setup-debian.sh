@@ -31,7 +31,7 @@ run_packages=(
 # The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
 test_packages=(
   libxtst-dev libgtest-dev libbenchmark-dev libjpeg-turbo-progs
-  xvfb xauth x11-utils openbox locales valgrind dbus-daemon
+  xvfb xauth x11-utils openbox fluxbox icewm twm locales valgrind dbus-daemon
   clang libclang-rt-dev clang-tidy
   shellcheck clang-format
   dpkg-dev file lintian desktop-file-utils

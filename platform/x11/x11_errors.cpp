@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "connection_refusal.h"
 #include "failure_record.h"
 
 namespace {
@@ -79,10 +80,19 @@ void InstallHandlers() {
 
 }  // namespace
 
-Display* OpenXConnection(const char* name) {
+Display* OpenXConnection(const char* name, std::string* failure) {
   std::call_once(HandlersInstalled, InstallHandlers);
+  // The program's other threads are waiting for the window while its connections are opened,
+  // so the moment descriptor 2 is lent out nothing else is written to it.
+  RefusalCapture capture;
+  bool capturing = BeginRefusalCapture(&capture);
   Display* display = XOpenDisplay(name);
-  if (display == nullptr) return nullptr;
+  std::string reason = capturing ? EndRefusalCapture(&capture, display == nullptr) : "";
+  if (display == nullptr) {
+    *failure = std::string("cannot open the X display \"") + name + "\"";
+    if (!reason.empty()) *failure += ": the X server refused the connection: " + reason;
+    return nullptr;
+  }
   std::lock_guard<std::mutex> lock(RegistryLock);
   Registry.push_back({display, false, Success});
   return display;

@@ -11,8 +11,10 @@
 
 #include <string>
 
-// Opens a connection with the handlers in place. Null when the server cannot be reached.
-Display* OpenXConnection(const char* name);
+// Opens a connection with the handlers in place. Null when the server cannot be reached or
+// refuses the connection, with *failure set to one line that names the display and gives the
+// server's reason when it gave one; Xlib's own text for it never reaches stderr.
+Display* OpenXConnection(const char* name, std::string* failure);
 // Closes a connection of OpenXConnection; errors of its last requests are still swallowed.
 void CloseXConnection(Display* display);
 

@@ -116,4 +116,40 @@ TEST_F(HostileDisplayTest, ASilentServerCostsNoProcessorTime) {
   EXPECT_EQ(program_.Stderr, "");
 }
 
+// Another client destroys the window: the program cannot be reached any more, so it ends at
+// once, with one line and a failure status, instead of drawing on unseen.
+TEST_F(HostileDisplayTest, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLine) {
+  StartServer();
+  StartProgram();
+  ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
+                        kFrameWaitMs))
+      << "no frames before the window went";
+  XDestroyWindow(probe_, window_);
+  XSync(probe_, False);
+  int status = ExitStatusWithin(kPatientMs);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(program_.Stderr, "vendrasil: the window was destroyed by another X client\n");
+}
+
+// Started with stdin, stdout and stderr closed, the program's X connections would take those
+// numbers, and a warning for stderr (no MIT-SHM here) would land in the X stream. It runs as
+// ever instead, and Esc ends it.
+TEST_F(HostileDisplayTest, StartedWithoutStandardDescriptorsItRunsAndEnds) {
+  XvfbOptions options;
+  options.MitShm = false;
+  StartServer(options);
+  LaunchOptions launch;
+  launch.Display = server_.Name;
+  launch.Locale = "C";
+  launch.Arguments = {"-c", "exec \"$0\" <&- >&- 2>&-", kProgram};
+  ASSERT_TRUE(Launch(&program_, "sh", launch));
+  window_ = FindProgramWindow(probe_, program_.Pid, kPatientMs);
+  ASSERT_NE(window_, 0u) << "no window appeared";
+  ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
+                        kFrameWaitMs))
+      << "no frames";
+  TapKey(probe_, XK_Escape);
+  EXPECT_EQ(ExitStatusWithin(), 0);
+}
+
 }  // namespace

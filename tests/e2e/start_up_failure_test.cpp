@@ -3,8 +3,14 @@
 // The harness first: gtest before Xlib, whose None and Bool macros break gtest's own headers.
 #include "tests/e2e/program_fixture.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #ifdef VENDRASIL_WINE_TESTS
 #include "tests/e2e/wine_program.h"
@@ -93,6 +99,106 @@ TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
     if (c.Display == FailureCase::OwnServer && !kind_->UnderWine) {
       EXPECT_EQ(WindowsCreated(probe_), 0) << "a window was made before the refusal";
     }
+  }
+}
+
+// An authority file of one cookie that holds for every display (family and number left open).
+void WriteCookieFile(const std::string& path, uint8_t fill) {
+  const std::string name = "MIT-MAGIC-COOKIE-1";
+  std::string bytes = {'\xFF', '\xFF', 0, 0, 0, 0, 0, static_cast<char>(name.size())};
+  bytes += name;
+  bytes += {0, 16};
+  bytes += std::string(16, static_cast<char>(fill));
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct RefusalCase {
+  const char* Name;
+  enum { NoCookie, WrongCookie, FullServer, RoomForOne } Kind;
+  const char* Message;  // somewhere in the line
+};
+
+constexpr RefusalCase kRefusalCases[] = {
+    {"no cookie for a server that wants one", RefusalCase::NoCookie,
+     "cannot open the window: cannot open the X display \":"},
+    {"no cookie, the server's reason", RefusalCase::NoCookie,
+     "\": the X server refused the connection: Authorization required"},
+    {"a wrong cookie", RefusalCase::WrongCookie,
+     "the X server refused the connection: Invalid MIT-MAGIC-COOKIE-1 key"},
+    {"a full server", RefusalCase::FullServer,
+     "the X server refused the connection: Maximum number of clients reached"},
+    // Room for the window's connection but not for the drawing's: refused before any window.
+    {"a server with room for one client", RefusalCase::RoomForOne,
+     "cannot open the window: a second connection for drawing: cannot open the X display \":"},
+};
+
+// A server that refuses the program's connections: the program says why in its one line, with
+// the server's own words, and Xlib's text for it never reaches stderr.
+class RefusedConnectionTest : public ProgramOnServer {
+ protected:
+  void SetUp() override {
+    ProgramOnServer::SetUp();
+    folder_ = (std::filesystem::temp_directory_path() / "vendrasil-auth-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder_.data()), nullptr);
+    WriteCookieFile(folder_ + "/good", 0x5A);
+    WriteCookieFile(folder_ + "/wrong", 0xA5);
+    // The test's own connections carry the good cookie.
+    setenv("XAUTHORITY", (folder_ + "/good").c_str(), 1);
+  }
+  // Also called by StartServer: the fillers go before their server does.
+  void TearDown() override {
+    for (Display* filler : fillers_) XCloseDisplay(filler);
+    fillers_.clear();
+    ProgramOnServer::TearDown();
+  }
+  ~RefusedConnectionTest() override {
+    unsetenv("XAUTHORITY");
+    std::filesystem::remove_all(folder_);
+  }
+  // Connects until the server takes no more, then lets `room` of them go again.
+  void FillServer(size_t room) {
+    while (Display* filler = XOpenDisplay(server_.Name.c_str())) fillers_.push_back(filler);
+    for (size_t i = 0; i < room && !fillers_.empty(); ++i) {
+      XCloseDisplay(fillers_.back());
+      fillers_.pop_back();
+    }
+    XSync(probe_, False);
+  }
+
+  std::string folder_;
+  std::vector<Display*> fillers_;
+};
+
+TEST_F(RefusedConnectionTest, EndsWithTheServersReasonInOneLineAndNoWindow) {
+  for (const RefusalCase& c : kRefusalCases) {
+    SCOPED_TRACE(c.Name);
+    XvfbOptions options;
+    options.Authority = folder_ + "/good";
+    if (c.Kind == RefusalCase::FullServer || c.Kind == RefusalCase::RoomForOne) {
+      options.MostClients = 64;
+    }
+    StartServer(options);
+    ASSERT_NE(probe_, nullptr);
+    XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
+    XSync(probe_, False);
+    std::string authority = folder_ + "/good";
+    if (c.Kind == RefusalCase::NoCookie) authority = "/dev/null";
+    if (c.Kind == RefusalCase::WrongCookie) authority = folder_ + "/wrong";
+    if (c.Kind == RefusalCase::FullServer) FillServer(0);
+    if (c.Kind == RefusalCase::RoomForOne) FillServer(1);
+    LaunchOptions launch;
+    launch.Display = server_.Name;
+    launch.Locale = "C";
+    launch.Environment = {{"XAUTHORITY", authority}};
+    ASSERT_TRUE(Launch(&program_, kProgram, launch));
+    int status = 0;
+    ASSERT_TRUE(WaitForExit(&program_, kPatientMs, &status)) << "it did not end";
+    EXPECT_EQ(status, 1);
+    const std::string& err = program_.Stderr;
+    EXPECT_EQ(err.rfind("vendrasil: cannot open the window: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(c.Message), std::string::npos) << err;
+    EXPECT_EQ(WindowsCreated(probe_), 0) << "a window was made before the refusal";
   }
 }
 

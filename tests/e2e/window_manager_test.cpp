@@ -1,13 +1,19 @@
 // The real program under a real window manager (openbox): framed, focused, not resizable or
 // maximisable, centred frame included, minimised and restored, and closed through the
-// manager's own close action.
+// manager's own close action. Then under each light manager and none: centred, and its size
+// kept against resizes and maximising.
 #include "tests/e2e/program_fixture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +206,190 @@ TEST_F(WindowManagerTest, WithTheFocusElsewhereThePointerIsIgnored) {
       << "the particles still flee a pointer the program should no longer see";
   XDestroyWindow(probe_, other);
   XFlush(probe_);
+}
+
+// The same window under each kind of window manager Debian ships light: EWMH ones that say how
+// large their frames are (openbox, fluxbox, icewm), an ICCCM one that does not (twm), and none.
+struct ManagerCase {
+  const char* Name;
+  const char* Command;  // null: no window manager
+  bool Ewmh;            // names itself on the root (_NET_SUPPORTING_WM_CHECK)
+};
+
+constexpr ManagerCase kManagers[] = {
+    {"none", nullptr, false},
+    {"openbox", "openbox", true},
+    {"fluxbox", "fluxbox", true},
+    {"icewm", "icewm", true},
+    {"twm", "twm", false},
+};
+
+// gtest names the case by the manager, not by its bytes.
+void PrintTo(const ManagerCase& manager, std::ostream* out) { *out << manager.Name; }
+
+// Some client holds the root's substructure redirect: a window manager is in charge.
+bool RedirectTaken(Display* display) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, DefaultRootWindow(display), &attributes);
+  return (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// The window's ancestor that is a child of the root: the manager's frame, or the window itself.
+Window TopLevelOf(Display* display, Window window) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+}
+
+class EachWindowManager : public ProgramOnServer,
+                          public testing::WithParamInterface<ManagerCase> {
+ protected:
+  void SetUp() override {
+    ProgramOnServer::SetUp();
+    StartServer();
+    const ManagerCase& manager = GetParam();
+    if (manager.Command == nullptr) return;
+    // A home of its own: some managers write their settings there on first start.
+    home_ = (std::filesystem::temp_directory_path() / "vendrasil-wm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(home_.data()), nullptr);
+    // fluxbox would otherwise open a dialog over the window about the wallpaper it cannot set.
+    std::filesystem::create_directory(home_ + "/.fluxbox");
+    std::ofstream(home_ + "/.fluxbox/overlay") << "background: none\n";
+    LaunchOptions launch;
+    launch.Display = server_.Name;
+    launch.Locale = "C";
+    launch.Environment = {{"HOME", home_}};
+    ASSERT_TRUE(Launch(&manager_, manager.Command, launch));
+    auto ready = [&] {
+      return RedirectTaken(probe_) &&
+             (!manager.Ewmh ||
+              !ReadLongs(probe_, DefaultRootWindow(probe_), "_NET_SUPPORTING_WM_CHECK").empty());
+    };
+    ASSERT_TRUE(WaitUntil([&] { return ready() || !IsRunning(&manager_); }) && ready())
+        << manager.Command << " did not start (scripts/setup-debian.sh installs it): "
+        << manager_.Stderr;
+  }
+  void TearDown() override {
+    ProgramOnServer::TearDown();
+    if (!home_.empty()) std::filesystem::remove_all(home_);
+  }
+
+  std::string home_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Managers, EachWindowManager, testing::ValuesIn(kManagers),
+                         [](const testing::TestParamInfo<ManagerCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// The whole window, the manager's frame included, is centred on the screen: as much room left
+// as right, above as below (the halves round down). The frame is what the server reports, so
+// that a manager that does not say how large its frame is counts too.
+TEST_P(EachWindowManager, CentresTheWholeWindow) {
+  StartProgram();
+  int left = 0, right = 0, top = 0, bottom = 0;
+  auto centred = [&] {
+    Window frame = TopLevelOf(probe_, window_);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (frame == 0 || XGetGeometry(probe_, frame, &root, &x, &y, &width, &height, &border,
+                                   &depth) == 0) {
+      return false;
+    }
+    left = x;
+    top = y;
+    right = 1280 - (x + static_cast<int>(width + 2 * border));
+    bottom = 1024 - (y + static_cast<int>(height + 2 * border));
+    return std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1;
+  };
+  EXPECT_TRUE(WaitUntil(centred)) << "left " << left << ", right " << right << ", above " << top
+                                  << ", below " << bottom;
+}
+
+// A resize by another client and a maximise through the manager: whatever the manager makes of
+// them, the client area comes back to its own size and shows the whole scene at that size. An
+// EWMH manager offers neither a resize nor a maximise to begin with.
+TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
+  StartProgram();
+  if (GetParam().Ewmh) {
+    std::vector<std::string> actions;
+    EXPECT_TRUE(WaitUntil([&] {
+      actions = ReadAtomNames(probe_, window_, "_NET_WM_ALLOWED_ACTIONS");
+      return !actions.empty();
+    }));
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                               "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+      EXPECT_FALSE(Contains(actions, action)) << action;
+    }
+  }
+  ASSERT_TRUE(WaitUntil([&] { return WholeFrameShown(TakeScreenshot(probe_, window_)); }));
+  CaptionWatch watch;
+  StartCaptionWatch(&watch, probe_, window_);
+  XResizeWindow(probe_, window_, 1000, 800);
+  if (GetParam().Ewmh) {
+    SendToManager(probe_, window_, "_NET_WM_STATE", 1,
+                  static_cast<long>(XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                  static_cast<long>(XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
+  }
+  XSync(probe_, False);
+  // Two caption refreshes later the manager has long dealt with both requests.
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 2, kPatientMs)) << "no frames after the requests";
+  int width = 0, height = 0;
+  auto ownSize = [&] {
+    ReadClientSize(probe_, window_, &width, &height);
+    return width == kClientWidth && height == kClientHeight;
+  };
+  EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
+  EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
+}
+
+// A window manager that maps windows but never hands out the focus, and answers nothing else:
+// the program must not wait for it for ever. Played by the test's own connection.
+TEST_F(ProgramOnServer, StartsUnderAManagerThatNeverGivesTheFocus) {
+  StartServer();
+  Window root = DefaultRootWindow(probe_);
+  XSelectInput(probe_, root, SubstructureRedirectMask);
+  Window check = XCreateSimpleWindow(probe_, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom checkAtom = XInternAtom(probe_, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window on : {root, check}) {
+    XChangeProperty(probe_, on, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+  }
+  XSync(probe_, False);
+  ASSERT_TRUE(Launch(&program_, kProgram, server_.Name.c_str(), "C"));
+  // Maps what asks to be mapped and lets configure requests through; nothing more.
+  auto serve = [&] {
+    while (XPending(probe_) > 0) {
+      XEvent event;
+      XNextEvent(probe_, &event);
+      if (event.type == MapRequest) XMapWindow(probe_, event.xmaprequest.window);
+      if (event.type == ConfigureRequest) {
+        const XConfigureRequestEvent& request = event.xconfigurerequest;
+        XWindowChanges changes{request.x,     request.y,     request.width, request.height,
+                               request.border_width, request.above, request.detail};
+        XConfigureWindow(probe_, request.window, static_cast<unsigned>(request.value_mask),
+                         &changes);
+      }
+    }
+    XFlush(probe_);
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    serve();
+    if (window_ == 0) window_ = FindProgramWindow(probe_, program_.Pid, 0);
+    return window_ != 0 && CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0;
+  })) << "no frames without the focus; stderr: " << program_.Stderr;
+  SendCloseRequest(probe_, window_);
+  EXPECT_TRUE(WaitUntil([&] {
+    serve();
+    return !IsRunning(&program_);
+  }));
+  EXPECT_EQ(ExitStatusWithin(), 0);
 }
 
 }  // namespace

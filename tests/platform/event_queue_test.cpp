@@ -26,8 +26,8 @@ std::vector<int32_t> Range(int32_t first, int32_t last) {
 }
 
 // A queue's life in words: "m7" pushes a motion to x = 7, "k7" a key press of code 7, "c" a
-// close request, "r7" an auto-repeated press of key 7, "p" takes the oldest event. The result
-// lists what is left, oldest first, in the same words.
+// close request, "r7" an auto-repeated press of key 7, "p" takes an event as the program does.
+// The result lists what is left in the order the program would take it, in the same words.
 std::string Replay(const std::string& script) {
   EventQueue queue;
   std::istringstream words(script);
@@ -111,14 +111,18 @@ TEST(EventQueue, FloodsNeverCrowdOutACloseRequest) {
       {"a run of motions is one", "m1 m2 m3", "m3"},
       {"motions apart stay apart", "m1 k2 m3 m4 k5 m6", "m1 k2 m4 k5 m6"},
       {"a taken motion is not replaced", "m1 p m2", "m2"},
-      {"motion behind a close request", "m1 c m2 m3", "m1 c m3"},
-      {"a thousand motions take one slot", "k1 " + Times(1000, "m9") + "c", "k1 m9 c"},
+      {"motion behind a close request", "m1 c m2 m3", "c m1 m3"},
+      {"a thousand motions take one slot", "k1 " + Times(1000, "m9") + "c", "c k1 m9"},
       // A full queue drops the oldest event that is not a close request.
       {"close first, then a flood", "c " + Times(126, "k1") + "k2 k3",
        "c " + Times(124, "k1") + "k2 k3"},
       {"close in the middle of a flood", Times(100, "k1") + "c " + Times(200, "k2"),
        "c " + Times(126, "k2")},
       {"only close requests", Times(127, "c") + "k1", Times(126, "c") + "k1"},
+      // A close request is taken first, whatever came before it; the rest keep their order.
+      {"close behind keys is taken first", "k1 k2 c k3 p", "k1 k2 k3"},
+      {"the oldest of two close requests", "k1 c k2 c p", "c k1 k2"},
+      {"close behind a full queue", Times(127, "k1") + "c p", Times(126, "k1")},
       // An auto-repeat takes no slot behind its own press, but one behind anything else.
       {"repeats behind their press", "k4 r4 r4 r4", "k4"},
       {"a repeat behind another key", "k4 k5 r4 r4", "k4 k5 k4"},
@@ -163,8 +167,8 @@ TEST(KeyBuffer, FloodsNeverPushOutEsc) {
   EXPECT_EQ(PendingKeyCount(keys), 1u) << "repeats behind their own key take no slot";
   PushKey(&keys, EscKeyText);
   for (int i = 0; i < 1000; ++i) PushRepeatedKey(&keys, "a");
+  EXPECT_EQ(PopKey(&keys), EscKeyText) << "Esc is read before the key pending ahead of it";
   EXPECT_EQ(PopKey(&keys), "a");
-  EXPECT_EQ(PopKey(&keys), EscKeyText);
   EXPECT_EQ(PopKey(&keys), "a") << "the repeat after Esc took one slot";
   EXPECT_EQ(PopKey(&keys), "");
 
@@ -183,6 +187,16 @@ TEST(KeyBuffer, FloodsNeverPushOutEsc) {
   EXPECT_EQ(PendingKeyCount(escapes), 15u);
   for (int i = 0; i < 14; ++i) EXPECT_EQ(PopKey(&escapes), EscKeyText);
   EXPECT_EQ(PopKey(&escapes), "e");
+}
+
+// However many keys are pending before it, Esc is the next key read; the others keep their
+// order, and a buffer without Esc is read oldest first.
+TEST(KeyBuffer, GivesEscBeforeTheKeysAheadOfIt) {
+  KeyBuffer keys;
+  for (const char* text : {"a", "b", "\xFF\x6B", EscKeyText, "c", EscKeyText}) PushKey(&keys, text);
+  for (const char* want : {EscKeyText, EscKeyText, "a", "b", "\xFF\x6B", "c", ""}) {
+    EXPECT_EQ(PopKey(&keys), want);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,15 @@ constexpr int kStopTimeoutMs = 5000;
     args.push_back("-extension");
     args.push_back("MIT-SHM");
   }
+  if (!options.Authority.empty()) {
+    args.push_back("-auth");
+    args.push_back(options.Authority.c_str());
+  }
+  std::string mostClients = std::to_string(options.MostClients);
+  if (options.MostClients != 0) {
+    args.push_back("-maxclients");
+    args.push_back(mostClients.c_str());
+  }
   args.push_back(nullptr);
   execvp("Xvfb", const_cast<char* const*>(args.data()));
   _exit(127);

@@ -40,20 +40,30 @@ uint32_t ClaimSlot(Ring* ring) {
   return slot;
 }
 
-// The oldest queued event that is not a close request, or the oldest of all when every one is.
-uint32_t OldestDroppable(const EventQueue& queue) {
-  for (uint32_t at = queue.Oldest; at != queue.Next; at = Following(queue, at)) {
-    if (queue.Slots[at].Type != EventWindowClose) return at;
-  }
-  return queue.Oldest;
+// The oldest entry that `matches`, or the ring's Next when none does.
+template <typename Ring, typename Match>
+uint32_t FirstWhere(const Ring& ring, Match matches) {
+  uint32_t at = ring.Oldest;
+  while (at != ring.Next && !matches(ring.Slots[at])) at = Following(ring, at);
+  return at;
 }
 
-// The oldest pending key that is not Esc, or the oldest of all when every one is.
-uint32_t OldestDroppable(const KeyBuffer& keys) {
-  for (uint32_t at = keys.Oldest; at != keys.Next; at = Following(keys, at)) {
-    if (keys.Slots[at] != EscKeyText) return at;
-  }
-  return keys.Oldest;
+bool IsCloseRequest(const WindowEvent& event) { return event.Type == EventWindowClose; }
+bool IsEsc(const std::string& text) { return text == EscKeyText; }
+
+// The oldest entry that is not a way out, or the oldest of all when every one is.
+template <typename Ring, typename Match>
+uint32_t OldestDroppable(const Ring& ring, Match isWayOut) {
+  uint32_t at = FirstWhere(ring, [&](const auto& entry) { return !isWayOut(entry); });
+  return at != ring.Next ? at : ring.Oldest;
+}
+
+// The oldest way out when one is waiting, else the oldest entry: whatever is queued before a
+// way out, the program ends at the next frame.
+template <typename Ring, typename Match>
+uint32_t NextToTake(const Ring& ring, Match isWayOut) {
+  uint32_t at = FirstWhere(ring, isWayOut);
+  return at != ring.Next ? at : ring.Oldest;
 }
 
 // Closes the gap at `at` by moving every older entry one slot newer, so order is kept.
@@ -79,7 +89,7 @@ void PushEvent(EventQueue* queue, const WindowEvent& event) {
     Newest(queue) = event;
     return;
   }
-  if (IsFull(*queue)) DropAt(queue, OldestDroppable(*queue));
+  if (IsFull(*queue)) DropAt(queue, OldestDroppable(*queue, IsCloseRequest));
   queue->Slots[ClaimSlot(queue)] = event;
 }
 
@@ -90,8 +100,9 @@ void PushRepeatedEvent(EventQueue* queue, const WindowEvent& event) {
 
 bool PopEvent(EventQueue* queue, WindowEvent* event) {
   if (queue->Oldest == queue->Next) return false;
-  *event = queue->Slots[queue->Oldest];
-  queue->Oldest = Following(*queue, queue->Oldest);
+  uint32_t at = NextToTake(*queue, IsCloseRequest);
+  *event = queue->Slots[at];
+  DropAt(queue, at);
   return true;
 }
 
@@ -99,7 +110,7 @@ uint32_t QueuedEventCount(const EventQueue& queue) { return RingCount(queue); }
 
 void PushKey(KeyBuffer* keys, const std::string& text) {
   if (text.empty()) return;
-  if (IsFull(*keys)) DropAt(keys, OldestDroppable(*keys));
+  if (IsFull(*keys)) DropAt(keys, OldestDroppable(*keys, IsEsc));
   keys->Slots[ClaimSlot(keys)] = text;
 }
 
@@ -110,9 +121,9 @@ void PushRepeatedKey(KeyBuffer* keys, const std::string& text) {
 
 std::string PopKey(KeyBuffer* keys) {
   if (keys->Oldest == keys->Next) return {};
-  std::string text = std::move(keys->Slots[keys->Oldest]);
-  keys->Slots[keys->Oldest].clear();
-  keys->Oldest = Following(*keys, keys->Oldest);
+  uint32_t at = NextToTake(*keys, IsEsc);
+  std::string text = std::move(keys->Slots[at]);
+  DropAt(keys, at);
   return text;
 }
 

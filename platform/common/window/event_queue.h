@@ -9,7 +9,9 @@
 // - an auto-repeat of the key that is already the newest pending key takes no new slot, so a
 //   held key does not fill the key buffer;
 // - a full key buffer drops its oldest key that is not Esc, so no flood of keys, repeated or
-//   typed, pushes Esc out.
+//   typed, pushes Esc out;
+// - a queued close request is the next event taken, and a pending Esc the next key, so that
+//   the program ends at the next frame however much is queued before them.
 #pragma once
 
 #include <array>
@@ -41,7 +43,8 @@ void PushEvent(EventQueue* queue, const WindowEvent& event);
 // An auto-repeated key's event: nothing when the newest queued event is the same one, else as
 // PushEvent.
 void PushRepeatedEvent(EventQueue* queue, const WindowEvent& event);
-// Moves the oldest event into *event and returns true; false (and *event untouched) when empty.
+// Moves the oldest close request into *event, or the oldest event when none is queued, and
+// returns true; false (and *event untouched) when empty. The others keep their order.
 bool PopEvent(EventQueue* queue, WindowEvent* event);
 // The number of events queued, 0 to 127.
 uint32_t QueuedEventCount(const EventQueue& queue);
@@ -51,7 +54,8 @@ uint32_t QueuedEventCount(const EventQueue& queue);
 void PushKey(KeyBuffer* keys, const std::string& text);
 // An auto-repeated key: nothing when it is already the newest pending key, else as PushKey.
 void PushRepeatedKey(KeyBuffer* keys, const std::string& text);
-// Removes and returns the oldest key text, empty when none is pending.
+// Removes and returns the oldest pending Esc, or the oldest key text when there is none; empty
+// when none is pending. The others keep their order.
 std::string PopKey(KeyBuffer* keys);
 // The number of keys pending, 0 to 15.
 uint32_t PendingKeyCount(const KeyBuffer& keys);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gdi_records.h"
+#include "native_window.h"
 #include "failure_record.h"
 #include "x11_errors.h"
 #include "x11_pixel_format.h"
@@ -56,16 +57,20 @@ void RecordGdiFailure(const char* call, const char* format, ...) {
   RecordPlatformFailure(call, text);
 }
 
-GdiConnection* OpenGdiConnection(const char* call, const char* displayName, Window window) {
-  Display* display = OpenXConnection(displayName);
+GdiConnection* OpenGdiConnection(const char* call, HWND__* window) {
+  // The runtime opened it before showing the window; only a second window DC needs another.
+  Display* display = window->DrawingDisplay;
+  window->DrawingDisplay = nullptr;
+  std::string failure;
+  if (display == nullptr) display = OpenXConnection(window->DisplayName.c_str(), &failure);
   if (display == nullptr) {
-    RecordGdiFailure(call, "cannot open the X display \"%s\"", displayName);
+    RecordGdiFailure(call, "%s", failure.c_str());
     return nullptr;
   }
   auto* connection = new GdiConnection;
   connection->XDisplay = display;
   connection->Users = 1;
-  if (!CheckWindowFormat(call, connection, window)) {
+  if (!CheckWindowFormat(call, connection, window->Window)) {
     ReleaseGdiConnection(connection);
     return nullptr;
   }

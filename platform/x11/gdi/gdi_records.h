@@ -51,9 +51,10 @@ extern HGDIOBJ__ DefaultBitmap;
 void RecordGdiFailure(const char* call, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-// A new connection to the display for drawing into `window`, with one user, or null (recorded
-// under `call`) when the display cannot be reached or the window's pixel format is not ours.
-GdiConnection* OpenGdiConnection(const char* call, const char* displayName, Window window);
+// A connection to the window's display for drawing into it, with one user: the one the runtime
+// opened for it, else a new one. Null (recorded under `call`) when the display cannot be
+// reached or the window's pixel format is not ours.
+GdiConnection* OpenGdiConnection(const char* call, HWND__* window);
 // One more holder of the connection.
 void RetainGdiConnection(GdiConnection* connection);
 // One holder fewer; the last one closes the display.

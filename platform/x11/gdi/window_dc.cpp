@@ -7,8 +7,7 @@ HDC GetDC(HWND window) {
     RecordGdiFailure("GetDC", "no window given (there is no screen DC here)");
     return nullptr;
   }
-  GdiConnection* connection =
-      OpenGdiConnection("GetDC", window->DisplayName.c_str(), window->Window);
+  GdiConnection* connection = OpenGdiConnection("GetDC", window);
   if (connection == nullptr) return nullptr;
   // Exposures would come back as events for every blit; nobody reads this connection's queue.
   XGCValues values{};

@@ -20,6 +20,7 @@
 #include "open_arguments.h"
 #include "runtime_state.h"
 #include "window_runtime_control.h"
+#include "x_connection.h"
 #include "window_thread.h"
 
 namespace {
@@ -76,6 +77,7 @@ void ResetSharedState(int32_t width, int32_t height) {
   shared.PendingCaption.clear();
   shared.CaptionPending = false;
   shared.StopRequested = false;
+  shared.WindowLost.clear();
 }
 
 // Starts the runtime's thread and waits until it has the window open or has given up.
@@ -128,6 +130,7 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
   }
   control.NativeWindow.DisplayName = outcome.DisplayName;
   control.NativeWindow.Window = outcome.Window;
+  control.NativeWindow.DrawingDisplay = outcome.DrawingDisplay;
   control.WindowOpen = true;
 }
 
@@ -184,11 +187,25 @@ void CloseGraphicsWindow() {
   WakeWindowThread();
   JoinWindowThread();
   CloseWakePipe();
+  if (control.NativeWindow.DrawingDisplay != nullptr) {
+    CloseDrawingConnection(control.NativeWindow.DrawingDisplay);
+    control.NativeWindow.DrawingDisplay = nullptr;
+  }
   control.WindowOpen = false;
   ResetSharedState(0, 0);
 }
 
 void EndProgram(int32_t status) {
+  std::string lost;
+  {
+    RuntimeShared& shared = SharedRuntime();
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    lost = shared.WindowLost;
+  }
+  if (!lost.empty()) {
+    ShowFailureLine("vendrasil: " + lost);
+    status = 1;
+  }
   CloseGraphicsWindow();
   std::exit(status);
 }

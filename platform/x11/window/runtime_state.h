@@ -23,6 +23,9 @@ struct RuntimeShared {
   std::string PendingCaption;
   bool CaptionPending = false;
   bool StopRequested = false;
+  // Why the window is gone while the program runs (another client destroyed it); the program's
+  // way out then ends it with this line and status 1.
+  std::string WindowLost;
   int WakeReadFd = -1;   // the runtime's thread polls this beside the X connection
   int WakeWriteFd = -1;  // the program's thread writes a byte here after a request
 };
@@ -40,6 +43,7 @@ struct WindowConnection {
   int ClientDepth = 0;
   Colormap OwnColormap = None;  // made for a visual other than the screen's default
   WindowAtoms Atoms;
+  Display* DrawingDisplay = nullptr;  // the GDI stand-in's connection, until it is handed over
   int32_t Width = 0;
   int32_t Height = 0;
   ScreenRect Monitor;   // the monitor the window is centred on
@@ -47,6 +51,11 @@ struct WindowConnection {
                         // corner, or the frame's once a window manager has said how large it is
   bool HasWindowManager = false;
   bool FrameCentred = false;  // placed by the window manager's frame extents
+  unsigned long FrameCheckFrom = 0;  // the request serial of a move by the frame's geometry
+  // The last size other than its own that the client area was given and asked back from; a
+  // window manager that insists is asked once per size, not for ever.
+  int32_t RefusedWidth = 0;
+  int32_t RefusedHeight = 0;
   bool Mapped = false;
   bool Focused = false;
   // Keys pressed and not yet released: with the detectable auto-repeat that window creation

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 
 #include "caption_text.h"
 #include "monitors.h"
@@ -284,21 +285,48 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) 
 namespace {
 
 // Under a window manager the whole window, frame included, is centred: the frame's top-left
-// corner goes where the centred frame starts.
-void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents) {
-  connection->Origin = CentreFrameOn(connection->Monitor, connection->Width, connection->Height,
-                                     extents);
+// corner goes where the centred frame starts, less the shift by which the manager places a
+// frame away from the position asked (none for a manager that follows the rules).
+void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents,
+                       WindowOrigin shift) {
+  WindowOrigin centred =
+      CentreFrameOn(connection->Monitor, connection->Width, connection->Height, extents);
+  connection->Origin = {centred.X - shift.X, centred.Y - shift.Y};
   connection->FrameCentred = true;
   XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X,
               connection->Origin.Y);
   SetSizeHints(*connection);
 }
 
-// Before the window is mapped, so that it appears where it belongs.
+// Whether the window manager lists the atom in _NET_SUPPORTED, the requests it answers.
+bool ManagerSupports(const WindowConnection& connection, Atom feature) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  int status = XGetWindowProperty(connection.XDisplay, connection.Root,
+                                  connection.Atoms.NetSupported, 0, 4096, False, XA_ATOM, &type,
+                                  &format, &count, &remaining, &data);
+  bool listed = false;
+  if (status == Success && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    listed = std::find(atoms, atoms + count, feature) != atoms + count;
+  }
+  if (data != nullptr) XFree(data);
+  return listed;
+}
+
+// Before the window is mapped, so that it appears where it belongs. Only a manager that says it
+// answers the request is asked, so that no other costs the wait for an answer.
 void CentreFrameBeforeMapping(WindowConnection* connection) {
   FrameExtents extents;
-  if (!connection->HasWindowManager || !AskFrameExtents(*connection, &extents)) return;
-  MoveFrameToCentre(connection, extents);
+  if (!connection->HasWindowManager ||
+      !ManagerSupports(*connection, connection->Atoms.NetRequestFrameExtents) ||
+      !AskFrameExtents(*connection, &extents)) {
+    return;
+  }
+  MoveFrameToCentre(connection, extents, {});
 }
 
 // Without a window manager nobody else will give us the focus; with one we ask it to.
@@ -322,35 +350,44 @@ void RequestFocus(const WindowConnection& connection) {
   XFlush(display);
 }
 
-void WaitForConnection(const WindowConnection& connection, std::chrono::milliseconds timeout) {
+// Sleeps on the socket until the server sends something or `until` passes. Events Xlib has
+// already read into its queue do not make the socket readable: with any there, no sleep.
+void WaitForServer(const WindowConnection& connection,
+                   std::chrono::steady_clock::time_point until) {
+  if (XPending(connection.XDisplay) > 0) return;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      until - std::chrono::steady_clock::now());
   pollfd x{ConnectionNumber(connection.XDisplay), POLLIN, 0};
-  poll(&x, 1, static_cast<int>(timeout.count()));
+  poll(&x, 1, static_cast<int>(std::max<long>(left.count(), 0)) + 1);
 }
 
-// A window manager that is starting up may drop a map request or a focus request it received
-// before it was ready; both are repeated until answered or the wait is over.
+// Maps the window, asks for the focus as soon as it is mapped, and returns once it has it.
+// Every step waits for the server's answer, not for a time. A window manager that is starting
+// up may drop a map or focus request it received before it was ready, so an unanswered request
+// is repeated; one that never gives the focus costs FocusWait, the only bound here.
 void MapAndWaitForFocus(WindowConnection* connection) {
   auto now = std::chrono::steady_clock::now();
   auto deadline = now + FocusWait;
-  auto nextRequest = now;
+  auto repeatAt = now;
+  bool askedFocus = false;
   while (true) {
     DrainWindowEvents(connection);
-    if (connection->Mapped && connection->Focused) return;
+    // Destroyed by another client meanwhile: the pixel surface finds no window and says so.
+    if (connection->Client == None || (connection->Mapped && connection->Focused)) return;
     now = std::chrono::steady_clock::now();
     if (now >= deadline) return;
-    if (now >= nextRequest) {
+    bool focusDue = connection->Mapped && !askedFocus;
+    if (now >= repeatAt || focusDue) {
       if (!connection->Mapped) {
         XMapRaised(connection->XDisplay, connection->Client);
       } else {
         RequestFocus(*connection);
+        askedFocus = true;
       }
       XFlush(connection->XDisplay);
-      nextRequest = now + RequestRepeat;
+      repeatAt = now + RequestRepeat;
     }
-    auto wakeAt = std::min(deadline, nextRequest);
-    WaitForConnection(*connection,
-                      std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now) +
-                          std::chrono::milliseconds(1));
+    WaitForServer(*connection, std::min(deadline, repeatAt));
   }
 }
 
@@ -366,6 +403,13 @@ bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t h
   }
   connection->XDisplay = OpenRuntimeDisplay(failure);
   if (connection->XDisplay == nullptr) return false;
+  // Both connections before any window: a server with room for one client only refuses the
+  // program here, not once its window has shown.
+  connection->DrawingDisplay = OpenDrawingConnection(connection->XDisplay, failure);
+  if (connection->DrawingDisplay == nullptr) {
+    DestroyGraphicsWindow(connection);
+    return false;
+  }
   connection->Screen = DefaultScreen(connection->XDisplay);
   connection->Root = RootWindow(connection->XDisplay, connection->Screen);
   connection->Atoms = InternWindowAtoms(connection->XDisplay);
@@ -388,7 +432,115 @@ void CentreFrameOnceManaged(WindowConnection* connection) {
   FrameExtents extents;
   if (!connection->HasWindowManager || connection->FrameCentred) return;
   if (!ReadFrameExtents(*connection, &extents)) return;
-  MoveFrameToCentre(connection, extents);
+  MoveFrameToCentre(connection, extents, {});
+  XFlush(connection->XDisplay);
+}
+
+namespace {
+
+// The ancestor of the client window that is a child of the root: the window manager's frame,
+// or the client itself when it has none. None when the tree cannot be read.
+Window TopLevelOf(const WindowConnection& connection) {
+  Window window = connection.Client;
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection.XDisplay, window, &root, &parent, &children, &count) == 0) {
+      return None;
+    }
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+// The frame's sides: how far its outer edges (border included) lie from the client area's, and
+// where its outer top-left corner is.
+bool FrameByGeometry(const WindowConnection& connection, FrameExtents* extents,
+                     WindowOrigin* corner) {
+  Display* display = connection.XDisplay;
+  Window frame = TopLevelOf(connection);
+  if (frame == None || frame == connection.Client) return false;
+  Window root = None;
+  Window child = None;
+  int frameX = 0;
+  int frameY = 0;
+  unsigned int frameWidth = 0;
+  unsigned int frameHeight = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  int clientX = 0;
+  int clientY = 0;
+  if (XGetGeometry(display, frame, &root, &frameX, &frameY, &frameWidth, &frameHeight, &border,
+                   &depth) == 0 ||
+      XTranslateCoordinates(display, connection.Client, connection.Root, 0, 0, &clientX,
+                            &clientY, &child) == 0) {
+    return false;
+  }
+  FrameExtents sides{clientX - frameX,
+                     frameX + static_cast<int32_t>(frameWidth + 2 * border) -
+                         (clientX + connection.Width),
+                     clientY - frameY,
+                     frameY + static_cast<int32_t>(frameHeight + 2 * border) -
+                         (clientY + connection.Height)};
+  for (int32_t side : {sides.Left, sides.Right, sides.Top, sides.Bottom}) {
+    if (side < 0 || side > MostFrameSide) return false;
+  }
+  *extents = sides;
+  *corner = {frameX, frameY};
+  return true;
+}
+
+// Takes the window out of a maximised state, as a pager would ask.
+void LeaveMaximisedState(const WindowConnection& connection) {
+  constexpr long RemoveState = 0;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = connection.Client;
+  event.xclient.message_type = connection.Atoms.NetWmState;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = RemoveState;
+  event.xclient.data.l[1] = static_cast<long>(connection.Atoms.NetWmStateMaximizedVert);
+  event.xclient.data.l[2] = static_cast<long>(connection.Atoms.NetWmStateMaximizedHorz);
+  event.xclient.data.l[3] = ActivationFromApplication;
+  XSendEvent(connection.XDisplay, connection.Root, False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace
+
+void CentreFrameByGeometryOnce(WindowConnection* connection) {
+  FrameExtents extents;
+  WindowOrigin corner;
+  if (connection->FrameCentred || !FrameByGeometry(*connection, &extents, &corner)) return;
+  connection->FrameCheckFrom = NextRequest(connection->XDisplay);
+  MoveFrameToCentre(connection, extents, {});
+  XFlush(connection->XDisplay);
+}
+
+void CorrectFramePlacementOnce(WindowConnection* connection, unsigned long serial) {
+  FrameExtents extents;
+  WindowOrigin corner;
+  if (connection->FrameCheckFrom == 0 || serial < connection->FrameCheckFrom) return;
+  connection->FrameCheckFrom = 0;
+  if (!FrameByGeometry(*connection, &extents, &corner)) return;
+  WindowOrigin shift{corner.X - connection->Origin.X, corner.Y - connection->Origin.Y};
+  if (shift.X == 0 && shift.Y == 0) return;
+  if (std::abs(shift.X) > MostFrameSide || std::abs(shift.Y) > MostFrameSide) return;
+  MoveFrameToCentre(connection, extents, shift);
+  XFlush(connection->XDisplay);
+}
+
+void KeepClientSize(WindowConnection* connection, int32_t width, int32_t height) {
+  if (width == connection->Width && height == connection->Height) return;
+  if (width == connection->RefusedWidth && height == connection->RefusedHeight) return;
+  connection->RefusedWidth = width;
+  connection->RefusedHeight = height;
+  if (connection->HasWindowManager) LeaveMaximisedState(*connection);
+  XResizeWindow(connection->XDisplay, connection->Client, static_cast<unsigned>(connection->Width),
+                static_cast<unsigned>(connection->Height));
   XFlush(connection->XDisplay);
 }
 
@@ -411,6 +563,7 @@ void DestroyGraphicsWindow(WindowConnection* connection) {
   if (display == nullptr) return;
   if (connection->Client != None) XDestroyWindow(display, connection->Client);
   if (connection->OwnColormap != None) XFreeColormap(display, connection->OwnColormap);
+  if (connection->DrawingDisplay != nullptr) CloseDrawingConnection(connection->DrawingDisplay);
   CloseRuntimeDisplay(display);
   *connection = WindowConnection{};
 }

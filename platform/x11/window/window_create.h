@@ -24,6 +24,19 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents);
 // window once so that the frame is centred, unless that has been done before it was mapped.
 void CentreFrameOnceManaged(WindowConnection* connection);
 
+// Under a window manager without _NET_FRAME_EXTENTS, once it has put the window in a frame of
+// its own, centres the frame by its size as the server reports it, unless that has been done.
+void CentreFrameByGeometryOnce(WindowConnection* connection);
+
+// The first configure event after a move of CentreFrameByGeometryOnce (its `serial` at least
+// the move's): a manager that put the frame elsewhere than asked (twm takes its border off a
+// moved window's position) is asked once more, less the difference.
+void CorrectFramePlacementOnce(WindowConnection* connection, unsigned long serial);
+
+// The client area was given another size (a maximise, a resize by the window manager or
+// another client): asks for its own size back, out of any maximised state, once per size given.
+void KeepClientSize(WindowConnection* connection, int32_t width, int32_t height);
+
 // Sets the caption on the window: _NET_WM_NAME in UTF-8 and WM_NAME in Latin-1, and the same
 // for the icon names.
 void SetWindowCaption(WindowConnection* connection, const std::string& text);

@@ -123,12 +123,30 @@ void OnClientMessage(const WindowConnection& connection, const XClientMessageEve
   PushKey(&shared.Keys, CloseButtonKeyText);
 }
 
+// Another client destroyed the window: nothing can reach the program any more, so it is asked
+// to close, and its way out says why and fails (EndProgram).
+void OnDestroyed(WindowConnection* connection) {
+  connection->Client = None;
+  connection->Mapped = false;
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  shared.WindowLost = "the window was destroyed by another X client";
+  PushEvent(&shared.Events, {EventWindowClose, 0, 0, 0, 0});
+}
+
 // A window manager that answers the frame-extents request late, or only once it has framed the
 // window, still gets the window centred frame included.
 void OnPropertyChange(WindowConnection* connection, const XPropertyEvent& property) {
   if (property.atom == connection->Atoms.NetFrameExtents && property.state == PropertyNewValue) {
     CentreFrameOnceManaged(connection);
   }
+}
+
+// The window manager has put the window in a frame. One that says how large the frame is
+// (_NET_FRAME_EXTENTS) is waited for; one that does not, and is no EWMH manager, is measured.
+void OnReparent(WindowConnection* connection, const XReparentEvent& reparent) {
+  if (reparent.parent == connection->Root || connection->HasWindowManager) return;
+  CentreFrameByGeometryOnce(connection);
 }
 
 }  // namespace
@@ -147,6 +165,12 @@ void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
     case FocusOut: OnFocusChange(connection, event->xfocus); break;
     case MapNotify: connection->Mapped = true; break;
     case UnmapNotify: connection->Mapped = false; break;
+    case DestroyNotify: OnDestroyed(connection); break;
+    case ConfigureNotify:
+      KeepClientSize(connection, event->xconfigure.width, event->xconfigure.height);
+      CorrectFramePlacementOnce(connection, event->xconfigure.serial);
+      break;
+    case ReparentNotify: OnReparent(connection, event->xreparent); break;
     case ClientMessage: OnClientMessage(*connection, event->xclient); break;
     case PropertyNotify: OnPropertyChange(connection, event->xproperty); break;
     default: break;  // the server paints the black background itself on exposure

@@ -10,6 +10,7 @@
 #include "runtime_state.h"
 #include "window_create.h"
 #include "window_events.h"
+#include "x11_errors.h"
 
 namespace {
 
@@ -26,6 +27,15 @@ Requests TakeRequests() {
   shared.CaptionPending = false;
   shared.PendingCaption.clear();
   return requests;
+}
+
+// A window that another client has just destroyed refuses the caption; its DestroyNotify, next
+// in the queue, says so in the one failure line, and the refusal adds no warning of its own.
+void SetCaptionTrapped(WindowConnection* connection, const std::string& caption) {
+  if (connection->Client == None) return;
+  BeginXErrorTrap(connection->XDisplay);
+  SetWindowCaption(connection, caption);
+  EndXErrorTrap(connection->XDisplay);
 }
 
 void DrainWakePipe(int fd) {
@@ -50,7 +60,7 @@ void RunEventLoop(WindowConnection* connection, int wakeFd) {
   while (true) {
     Requests requests = TakeRequests();
     if (requests.Stop) return;
-    if (requests.HasCaption) SetWindowCaption(connection, requests.Caption);
+    if (requests.HasCaption) SetCaptionTrapped(connection, requests.Caption);
     DrainWindowEvents(connection);  // also sends what the requests queued
     WaitForActivity(connection, wakeFd);
   }
@@ -66,6 +76,8 @@ void RunWindowThread(const OpenRequest& request, std::promise<OpenOutcome> outco
   if (result.Opened) {
     result.DisplayName = DisplayString(connection.XDisplay);
     result.Window = connection.Client;
+    result.DrawingDisplay = connection.DrawingDisplay;
+    connection.DrawingDisplay = nullptr;
   }
   int wakeFd = SharedRuntime().WakeReadFd;
   outcome.set_value(std::move(result));

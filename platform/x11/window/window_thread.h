@@ -6,6 +6,8 @@
 #include <future>
 #include <string>
 
+struct _XDisplay;
+
 struct OpenRequest {
   int32_t Width = 0;
   int32_t Height = 0;
@@ -17,6 +19,7 @@ struct OpenOutcome {
   std::string Failure;      // one line, when not opened
   std::string DisplayName;  // as XDisplayString gives it for the thread's connection
   unsigned long Window = 0;
+  _XDisplay* DrawingDisplay = nullptr;  // the GDI stand-in's connection, now the caller's
 };
 
 // The thread's body. Fulfils `outcome` once the window is open (or could not be made); an open

@@ -20,6 +20,10 @@ struct WindowAtoms {
   Atom MotifWmHints = None;
   Atom NetRequestFrameExtents = None;
   Atom NetFrameExtents = None;
+  Atom NetSupported = None;
+  Atom NetWmState = None;
+  Atom NetWmStateMaximizedVert = None;
+  Atom NetWmStateMaximizedHorz = None;
 };
 
 // Opens the display DISPLAY names, with the lost-connection and error handlers installed. Null
@@ -27,6 +31,11 @@ struct WindowAtoms {
 Display* OpenRuntimeDisplay(std::string* failure);
 // Closes the display; X errors on it are no longer ours to record.
 void CloseRuntimeDisplay(Display* display);
+// A second connection to the runtime's display, for the GDI stand-in. Null with *failure set
+// to one line when the server refuses it.
+Display* OpenDrawingConnection(Display* runtime, std::string* failure);
+// Closes a drawing connection that nobody took.
+void CloseDrawingConnection(Display* display);
 
 // Interns every atom of WindowAtoms in one round trip.
 WindowAtoms InternWindowAtoms(Display* display);

@@ -13,7 +13,7 @@
 #include "runtime_clock.h"
 #include "tests/platform/clock_checks.h"
 #include "wide_text.h"
-#include "window/file_open.h"
+#include "picture/regular_file.h"
 #include "window/graphics_window.h"
 #include "window_keys.h"
 
@@ -183,15 +183,18 @@ void ArgumentsArriveAsUtf8(int argc, char** argv) {
 void FilesOpenByTheirUtf8Names() {
   const std::wstring wide = L"windows_logic_tests " + WideFromUtf8(ForeignName) + L".txt";
   HANDLE made = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  Expect(made != INVALID_HANDLE_VALUE, "OpenFileForReading", "the test's file is made");
+  Expect(made != INVALID_HANDLE_VALUE, "OpenRegularFile", "the test's file is made");
   if (made == INVALID_HANDLE_VALUE) return;
   CloseHandle(made);
-  std::FILE* file = OpenFileForReading(Utf8FromWide(wide.data(), wide.size()));
-  Expect(file != nullptr, "OpenFileForReading", "a name outside the ANSI code page");
-  if (file != nullptr) std::fclose(file);
-  errno = 0;
-  Expect(OpenFileForReading("windows_logic_tests missing.txt") == nullptr && errno == ENOENT,
-         "OpenFileForReading", "a missing file sets ENOENT");
+  RegularFile* file = nullptr;
+  Expect(OpenRegularFile(Utf8FromWide(wide.data(), wide.size()), &file).empty() &&
+             file != nullptr,
+         "OpenRegularFile", "a name outside the ANSI code page");
+  if (file != nullptr) CloseRegularFile(file);
+  file = nullptr;
+  Expect(OpenRegularFile("windows_logic_tests missing.txt", &file) ==
+             "cannot open it: No such file or directory",
+         "OpenRegularFile", "a missing file is named as one");
   DeleteFileW(wide.c_str());
 }
 

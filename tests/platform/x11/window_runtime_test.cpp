@@ -271,11 +271,12 @@ TEST_F(WindowRuntimeTest, AutoRepeatsOfAHeldKeyTakeNoSlot) {
   SetKeyRepeat(Probe, delay, interval);
   ASSERT_TRUE(repeated) << "the server repeated the key " << presses - 1 << " times";
   ASSERT_TRUE(escaped);
-  EXPECT_EQ(texts, (std::vector<std::string>{"a", "\x1B"}));
+  // Esc comes first, ahead of the key pending before it.
+  EXPECT_EQ(texts, (std::vector<std::string>{"\x1B", "a"}));
   DrainRuntime();
 }
 
-TEST_F(WindowRuntimeTest, ACloseRequestWaitsOnlyBehindEventsThatAreNotMotion) {
+TEST_F(WindowRuntimeTest, ACloseRequestComesFirstAndMotionsCrowdOutNoOtherEvent) {
   DrainRuntime();
   InputStream stream;
   ASSERT_TRUE(StartInputStream(&stream, Server.Name, 1000, [](Display* d, long tick) {
@@ -299,13 +300,13 @@ TEST_F(WindowRuntimeTest, ACloseRequestWaitsOnlyBehindEventsThatAreNotMotion) {
   WindowEvent event{};
   while (PollWindowEvent(&event) != 0) types.push_back(event.Type);
   ASSERT_EQ(std::count(types.begin(), types.end(), EventWindowClose), 1);
-  size_t close = std::find(types.begin(), types.end(), EventWindowClose) - types.begin();
-  long others = std::count_if(types.begin(), types.begin() + close, [](int32_t type) {
+  ASSERT_EQ(types.front(), EventWindowClose) << "the close request waits behind other events";
+  long others = std::count_if(types.begin() + 1, types.end(), [](int32_t type) {
     return type != EventMouseMove;
   });
   EXPECT_GE(others, 6) << "three keys pressed and released, not pushed out by motions";
-  // At most one motion before, between and after the others.
-  EXPECT_LE(close, static_cast<size_t>(2 * others + 1)) << "the close request waits behind motions";
+  // At most one motion before, between and after the others, and one behind the close request.
+  EXPECT_LE(types.size() - 1, static_cast<size_t>(2 * others + 2)) << "motions took slots apart";
   EXPECT_EQ(ReadKey(), "a");
   while (!ReadKey().empty()) {
   }

@@ -20,8 +20,9 @@ class XErrorTrapTest : public testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(StartXvfb(&server_, &error)) << error;
-    runtime_ = OpenXConnection(server_.Name.c_str());
-    drawing_ = OpenXConnection(server_.Name.c_str());
+    std::string failure;
+    runtime_ = OpenXConnection(server_.Name.c_str(), &failure);
+    drawing_ = OpenXConnection(server_.Name.c_str(), &failure);
     ASSERT_NE(runtime_, nullptr);
     ASSERT_NE(drawing_, nullptr);
   }

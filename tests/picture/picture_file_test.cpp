@@ -1,0 +1,74 @@
+#include "picture/picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A path that turns from a regular file into a FIFO and back, as fast as renames go, between
+// the reads: whatever the path is at each moment, a read never waits on a FIFO, and a FIFO is
+// never read as the picture.
+TEST(PictureFile, APathSwappedToAFifoNeverHoldsTheReadUp) {
+  std::string folder = (std::filesystem::temp_directory_path() / "vendrasil-file-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/picture.jpg";
+  const std::string regular = folder + "/regular";
+  const std::string fifo = folder + "/fifo";
+  const std::vector<uint8_t> content = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
+  std::ofstream(regular, std::ios::binary)
+      .write(reinterpret_cast<const char*>(content.data()), static_cast<long>(content.size()));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  std::atomic<bool> swapping{true};
+  std::thread swapper([&] {
+    while (swapping.load()) {
+      rename(regular.c_str(), path.c_str());
+      rename(path.c_str(), regular.c_str());
+      rename(fifo.c_str(), path.c_str());
+      rename(path.c_str(), fifo.c_str());
+    }
+  });
+  // The reads run on a thread of their own, so that one caught on a FIFO fails the test
+  // instead of hanging it; a writer's open then lets it go.
+  std::promise<std::string> outcome;
+  std::thread reader([&] {
+    std::string wrong;
+    // A second of reads: the old check before the opening was caught in a few thousand.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end && wrong.empty()) {
+      std::vector<uint8_t> bytes;
+      std::string problem = ReadPictureFile(path, &bytes);
+      if (problem.empty() && bytes != content) wrong = "read something other than the file";
+    }
+    outcome.set_value(wrong);
+  });
+  std::future<std::string> done = outcome.get_future();
+  bool finished = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  swapping.store(false);
+  swapper.join();
+  if (!finished) {
+    for (const std::string& name : {path, fifo}) close(open(name.c_str(), O_WRONLY | O_NONBLOCK));
+  }
+  reader.join();
+  EXPECT_TRUE(finished) << "a read waited on the FIFO";
+  if (finished) {
+    EXPECT_EQ(done.get(), "");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
