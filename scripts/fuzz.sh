@@ -65,9 +65,13 @@ run_target() {
   # (2^26 pixels) can come from a file of under 200 bytes and takes about 40 s and 1 GiB
   # under the sanitizers, so one input may take 120 s and 3 GiB before it counts as a hang or
   # out of memory; no single allocation may pass 512 MiB (a bitmap takes at most 256).
+  # libheif makes the decoder's picture at the size the coded stream states, which the
+  # container's own size does not bound: its target may take that much more.
+  local rss_mb=3072 malloc_mb=512
+  if [ "$name" = heif_fuzzer ]; then rss_mb=6144 malloc_mb=4096; fi
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=tests/fuzz/lsan.supp "$build/tests/fuzz/$name" "$dir/corpus" "${read_only[@]}" \
-    -max_total_time="$seconds" -timeout=120 -rss_limit_mb=3072 -malloc_limit_mb=512 \
+    -max_total_time="$seconds" -timeout=120 -rss_limit_mb="$rss_mb" -malloc_limit_mb="$malloc_mb" \
     -detect_leaks=1 -dict="tests/fuzz/${name%_fuzzer}.dict" -artifact_prefix="$dir/findings/" \
     -print_final_stats=1 >"$dir/run.log" 2>&1
 }

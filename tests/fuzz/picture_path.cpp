@@ -112,7 +112,10 @@ void RunWorkingPicture(GpBitmap* decodedPicture) {
     const auto height = static_cast<int32_t>(pictureHeight);
     Require(width == static_cast<int32_t>(decodedWidth) / 2);
     Require(height == static_cast<int32_t>(decodedHeight) / 2);
-    Require(static_cast<int64_t>(particleCount) == static_cast<int64_t>(width) * height);
+    // The count is formed in single precision, exact up to 2^24 (the most the program takes);
+    // a larger working picture, which the program refuses, may count a little off.
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+    if (pixels <= int64_t{1} << 24) Require(static_cast<int64_t>(particleCount) == pixels);
     if (drawn == Ok) ReadPixels(workingPicture, width, height);
   }
   ReleasePictures(decodedPicture, workingPicture);

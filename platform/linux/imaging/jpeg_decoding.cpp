@@ -18,10 +18,12 @@
 
 namespace {
 
-// What libjpeg may allocate for one picture (a progressive picture keeps all its
-// coefficients); past it libjpeg fails with "backing store not supported" instead of
-// swallowing memory for a damaged size field.
-constexpr long kMostDecoderMemory = 1L << 30;
+// What libjpeg may allocate for one picture. A progressive picture keeps all its coefficients
+// at full size, whatever reduction it is decoded at: two bytes a sample, 3 bytes a pixel for
+// the usual colour subsampling, so this takes photos up to about 85 megapixels. Past it libjpeg
+// fails with "backing store not supported" instead of swallowing memory for a large or damaged
+// size field.
+constexpr long kMostDecoderMemory = 1L << 28;
 
 // Each scan of a file walks every block of the picture, and a progressive file may repeat its
 // scans: a few bytes per scan would then buy time in proportion to the picture's size. Encoders
