@@ -22,11 +22,13 @@ esac
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev
-  libjpeg62-turbo-dev libpixman-1-dev libpng-dev libsleef-dev
+  libjpeg62-turbo-dev libpixman-1-dev libpng-dev
 )
-# The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
+# The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that; the
+# benchmark times its arc tangent against SLEEF's, and the arc tangent's test takes MPFR's as the
+# exact one.
 test_packages=(
-  libxtst-dev libgtest-dev libbenchmark-dev
+  libxtst-dev libgtest-dev libbenchmark-dev libsleef-dev libmpfr-dev
   xvfb xauth x11-utils openbox locales valgrind
   clang libclang-rt-dev clang-tidy
   dpkg-dev file lintian desktop-file-utils

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/arc_tangent.h"
+#include "scene/fast_trig.h"
 #include "scene/step_paths.h"
 
 namespace {
