@@ -17,6 +17,8 @@ inline constexpr double QuarterPiLow = 0x1.1a62633145c07p-55;
 inline constexpr double ArcTangentLarge = 0x1p1000;
 inline constexpr double ArcTangentDownScale = 0x1p-24;
 inline constexpr double ArcTangentInfinity = std::numeric_limits<double>::infinity();
+// The angle where either argument is NaN.
+inline constexpr double ArcTangentNaN = std::numeric_limits<double>::quiet_NaN();
 // P(s), highest power first, with (atan u - u) / u^3 ~ P(u^2) for |u| <= tan(pi/8): a
 // Chebyshev fit of degree 10, whose error there is below 6e-18 of atan u.
 inline constexpr double ArcTangentCoefficients[] = {

@@ -54,7 +54,7 @@ typename L::Doubles Cosine(typename L::Doubles angle) {
 
 // --- The law's arc tangent ----------------------------------------------------------------------
 
-// atan2(y, x) within a few units in the last place, with C's values on the axes, at the zeros,
+// atan2(y, x) within 2.5 units in the last place, with C's values on the axes, at the zeros,
 // infinities and NaN. The smaller magnitude over the larger gives t in [0, 1]; above tan(pi/8)
 // atan t = pi/4 + atan((t - 1) / (t + 1)), so one division leaves |u| <= tan(pi/8), where
 // u + u^3 P(u^2) follows atan u to well below an ulp. The octant's multiple of pi/4 is added
@@ -97,8 +97,9 @@ typename L::Doubles ArcTangentOf(typename L::Doubles y, typename L::Doubles x) {
                                                          L::Broadcast(0.0))));
   const D small = L::Add(L::Mul(sign, atanU), L::Mul(eighths, L::Broadcast(QuarterPiLow)));
   const D angle = L::Add(L::Mul(eighths, L::Broadcast(QuarterPiHigh)), small);
-  // angle >= +0 here; y gives the sign, and NaN in either argument gives NaN.
-  return L::Select(L::EitherNaN(x, y), L::Add(x, y), L::WithSignOf(angle, y));
+  // angle >= +0 here; y gives the sign. NaN in either argument gives one NaN, the same bits on
+  // every path whichever argument carried which NaN.
+  return L::Select(L::EitherNaN(x, y), L::Broadcast(ArcTangentNaN), L::WithSignOf(angle, y));
 }
 
 // --- The plot -----------------------------------------------------------------------------------
