@@ -6,11 +6,11 @@
 
 #include <fstream>
 
+#include "inline_clock.h"
 #include "window/graphics_window.h"
 
 #if defined(__x86_64__)
 #include <cpuid.h>
-#include <x86intrin.h>
 #endif
 
 namespace {
@@ -19,14 +19,6 @@ namespace {
 // nanoseconds, so the rate is good to a few parts per million, well within a millisecond a
 // minute.
 constexpr double CalibrationSeconds = 0.02;
-
-uint64_t CounterTicks() {
-#if defined(__x86_64__)
-  return __rdtsc();
-#else
-  return 0;
-#endif
-}
 
 struct ClockPair {
   uint64_t Ticks;
@@ -100,11 +92,7 @@ CounterClock CalibrateCounterClock(double spanSeconds) {
 }
 
 double ReadClock(const CounterClock& clock) {
-  if (!clock.UsesCounter) return MonotonicSeconds();
-  // A signed difference (another core's counter may lag the origin by a few ticks), then a
-  // product and a sum with positive factors: never decreases while the counter does not.
-  const auto ticks = static_cast<int64_t>(CounterTicks() - clock.OriginTicks);
-  return clock.OriginSeconds + static_cast<double>(ticks) * clock.SecondsPerTick;
+  return InlineClock{clock}();
 }
 
 const CounterClock& RuntimeClock() {
