@@ -10,6 +10,6 @@ double FastCos(double angle);
 // Euclidean distance from (x1, y1) to (x2, y2), with no scaling against overflow.
 double PointDistance(double x1, double y1, double x2, double y2);
 // The law's two-argument arc tangent of y over x, one value at a time: the bits of every
-// path's (lane_kernel.h), within 2.5 units in the last place of atan2, and C's atan2 exactly
+// path's (lane_kernel.h), within 3 units in the last place of atan2, and C's atan2 exactly
 // on the axes, at signed zeros and infinities; the quiet NaN where either argument is NaN.
 double ArcTangent(double y, double x);

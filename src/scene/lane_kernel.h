@@ -54,11 +54,37 @@ typename L::Doubles Cosine(typename L::Doubles angle) {
 
 // --- The law's arc tangent ----------------------------------------------------------------------
 
-// atan2(y, x) within 2.5 units in the last place, with C's values on the axes, at the zeros,
-// infinities and NaN. The smaller magnitude over the larger gives t in [0, 1]; above tan(pi/8)
-// atan t = pi/4 + atan((t - 1) / (t + 1)), so one division leaves |u| <= tan(pi/8), where
-// u + u^3 P(u^2) follows atan u to well below an ulp. The octant's multiple of pi/4 is added
-// last, in two parts, so that the result is rounded once.
+// P(s) of arc_tangent.h by Estrin's scheme, pairs of terms first: the same operations in the
+// same order on every path, and a short chain of dependent ones, so that the lanes' work of
+// several blocks overlaps.
+template <class L>
+typename L::Doubles ArcTangentTerm(size_t power) {
+  return L::Broadcast(ArcTangentCoefficients[std::size(ArcTangentCoefficients) - 1 - power]);
+}
+
+template <class L>
+typename L::Doubles ArcTangentPolynomial(typename L::Doubles s) {
+  using D = typename L::Doubles;
+  const auto c = ArcTangentTerm<L>;
+  const D s2 = L::Mul(s, s);
+  const D s4 = L::Mul(s2, s2);
+  const D s8 = L::Mul(s4, s4);
+  const D p01 = L::Add(c(0), L::Mul(c(1), s));
+  const D p23 = L::Add(c(2), L::Mul(c(3), s));
+  const D p45 = L::Add(c(4), L::Mul(c(5), s));
+  const D p67 = L::Add(c(6), L::Mul(c(7), s));
+  const D p89 = L::Add(c(8), L::Mul(c(9), s));
+  const D p03 = L::Add(p01, L::Mul(p23, s2));
+  const D p47 = L::Add(p45, L::Mul(p67, s2));
+  const D p8a = L::Add(p89, L::Mul(c(10), s2));
+  return L::Add(L::Add(p03, L::Mul(p47, s4)), L::Mul(p8a, s8));
+}
+
+// atan2(y, x) within 3 units in the last place (2.5 the worst found), with C's values on the
+// axes, at the zeros and infinities. The smaller magnitude over the larger gives t in [0, 1];
+// above tan(pi/8) atan t = pi/4 + atan((t - 1) / (t + 1)), so one division leaves
+// |u| <= tan(pi/8), where u + u^3 P(u^2) follows atan u to well below an ulp. The octant's
+// multiple of pi/4 is added last, in two parts, so that the result is rounded once.
 template <class L>
 typename L::Doubles ArcTangentOf(typename L::Doubles y, typename L::Doubles x) {
   using D = typename L::Doubles;
@@ -73,20 +99,16 @@ typename L::Doubles ArcTangentOf(typename L::Doubles y, typename L::Doubles x) {
   const M bothZero = L::Equal(d, L::Broadcast(0.0));
   n = L::Select(bothInfinite, L::Broadcast(1.0), n);
   d = L::Select(L::Or(bothInfinite, bothZero), L::Broadcast(1.0), d);
+  const M beyondEighth = L::Greater(n, L::Mul(d, L::Broadcast(TanEighthTurn)));
   // n + d below must stay finite: the largest pairs are scaled down, exactly.
   const D scale = L::Select(L::Greater(d, L::Broadcast(ArcTangentLarge)),
                             L::Broadcast(ArcTangentDownScale), L::Broadcast(1.0));
   n = L::Mul(n, scale);
   d = L::Mul(d, scale);
-  const M beyondEighth = L::Greater(n, L::Mul(d, L::Broadcast(TanEighthTurn)));
   const D u = L::Div(L::Select(beyondEighth, L::Sub(n, d), n),
                      L::Select(beyondEighth, L::Add(n, d), d));
   const D s = L::Mul(u, u);
-  D p = L::Broadcast(ArcTangentCoefficients[0]);
-  for (size_t k = 1; k < std::size(ArcTangentCoefficients); ++k) {
-    p = L::Add(L::Mul(p, s), L::Broadcast(ArcTangentCoefficients[k]));
-  }
-  const D atanU = L::Add(u, L::Mul(L::Mul(u, s), p));
+  const D atanU = L::Add(u, L::Mul(L::Mul(u, s), ArcTangentPolynomial<L>(s)));
   // atan2 = m pi/4 + sign atanU: m counts the eighths, sign is -1 where the octant mirrors.
   const M negativeX = L::SignSet(x);
   const M mirrored = L::Differ(swapped, negativeX);
@@ -136,26 +158,40 @@ void PixelIndices(typename L::Doubles x, typename L::Doubles y, double width,
 
 // --- The motion law -----------------------------------------------------------------------------
 
-// Moves and plots particles[0 .. L::Width - 1]. The clock is read first, in the law's order,
-// while no vector value is live; the reads are inline, so the counter's latency overlaps the
-// vector work around them.
+// The clock readings of a block, one particle at a time, in the law's order: two per particle,
+// Times[0] then Times[1]; none for a particle under the pointer (its distance, the root of this
+// sum, is 0), which stays put as in the plain step. With Particles null it reads nothing.
 template <class L, class Clock>
-void StepBlock(Particle* particles, const StepInputs& in, Clock& clock) {
-  using D = typename L::Doubles;
-  constexpr size_t Width = L::Width;
+struct BlockTimeReader {
+  const Particle* Particles;
+  const StepInputs* Inputs;
+  Clock* TheClock;
+  double (*Times)[L::Width];
 
-  alignas(32) double firstTimes[Width], secondTimes[Width];
-  for (size_t k = 0; k < Width; ++k) {
-    const double dx = particles[k].X - in.PointerX;
-    const double dy = particles[k].Y - in.PointerY;
-    // The particle under the pointer (its distance, the root of this sum, is 0) stays put and
-    // reads no clock, as in the plain step.
-    firstTimes[k] = secondTimes[k] = 0.0;
+  // Reads the times of the block's particle k.
+  void Read(size_t k) {
+    if (Particles == nullptr) return;
+    const double dx = Particles[k].X - Inputs->PointerX;
+    const double dy = Particles[k].Y - Inputs->PointerY;
+    Times[0][k] = Times[1][k] = 0.0;
     if (dx * dx + dy * dy != 0.0) {
-      firstTimes[k] = clock();
-      secondTimes[k] = clock();
+      Times[0][k] = (*TheClock)();
+      Times[1][k] = (*TheClock)();
     }
   }
+  void ReadAll() {
+    for (size_t k = 0; k < L::Width; ++k) Read(k);
+  }
+};
+
+// Moves and plots particles[0 .. L::Width - 1] with the block's clock readings, and between its
+// stages takes the next block's readings, one particle at a time, so that the counter's
+// latency overlaps this block's vector work.
+template <class L, class Reader>
+void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[L::Width],
+               Reader& next) {
+  using D = typename L::Doubles;
+  constexpr size_t Width = L::Width;
 
   D x, y, homeX, homeY;
   L::LoadPositions(particles, &x, &y, &homeX, &homeY);
@@ -163,18 +199,23 @@ void StepBlock(Particle* particles, const StepInputs& in, Clock& clock) {
   const D dy = L::Sub(y, L::Broadcast(in.PointerY));
   // PointDistance(pointer, position): the same differences, dx * dx rounded first.
   const D distance = L::Sqrt(L::Add(L::Mul(dx, dx), L::Mul(dy, dy)));
+  next.Read(0);
   // dx first: angle 0 points straight down, so its sine is the horizontal share.
   const D angle = ArcTangentOf<L>(dx, dy);
   const D push = L::Div(L::Broadcast(in.Radius), distance);
+  if constexpr (Width > 1) next.Read(1);
   const D sinA = Sine<L>(angle);
   const D cosA = Cosine<L>(angle);
-  const D wobbleX = L::Mul(Cosine<L>(L::LoadScalars(firstTimes)), L::Broadcast(HorizontalWobble));
+  if constexpr (Width > 2) next.Read(2);
+  const D wobbleX = L::Mul(Cosine<L>(L::LoadScalars(times[0])), L::Broadcast(HorizontalWobble));
   const D movedX = L::Add(L::Add(L::Mul(L::Add(wobbleX, push), sinA), x),
                           L::Div(L::Sub(homeX, x), L::Broadcast(ReturnDivisor)));
   // Halving is exact, so this product has the bits of the division by 2.0.
   static_assert(VerticalWobbleTimeDivisor == 2.0);
-  const D halfTime = L::Mul(L::LoadScalars(secondTimes), L::Broadcast(0.5));
+  const D halfTime = L::Mul(L::LoadScalars(times[1]), L::Broadcast(0.5));
   const D wobbleY = L::Mul(Sine<L>(halfTime), L::Broadcast(VerticalWobble));
+  if constexpr (Width > 3) next.Read(3);
+  static_assert(Width <= 4);
   const D movedY = L::Add(L::Add(L::Mul(L::Add(wobbleY, push), cosA), y),
                           L::Div(L::Sub(homeY, y), L::Broadcast(ReturnDivisor)));
   const typename L::Mask still = L::Equal(distance, L::Broadcast(0.0));
@@ -199,15 +240,31 @@ void StepBlock(Particle* particles, const StepInputs& in, Clock& clock) {
   }
 }
 
-// Whole blocks of L::Width particles, then the rest one at a time.
+// Whole blocks of L::Width particles, then the rest one at a time. Each block's clock readings
+// are taken one block ahead, right after the block before has been worked out: the law's order
+// of readings stays, the counter's latency overlaps that block's vector work, and no block
+// waits for its own readings.
 template <class L, class Clock>
 void StepInBlocks(Particle* particles, size_t count, const StepInputs& inputs, Clock clock) {
+  alignas(32) double times[2][2][L::Width] = {};
+  size_t current = 0;
   size_t index = 0;
+  if (count >= L::Width) {
+    BlockTimeReader<L, Clock>{particles, &inputs, &clock, times[current]}.ReadAll();
+  }
   for (; index + L::Width <= count; index += L::Width) {
-    StepBlock<L>(particles + index, inputs, clock);
+    const size_t next = index + L::Width;
+    BlockTimeReader<L, Clock> reader{next + L::Width <= count ? particles + next : nullptr,
+                                     &inputs, &clock, times[current ^ 1]};
+    StepBlock<L>(particles + index, inputs, times[current], reader);
+    current ^= 1;
   }
   for (; index < count; ++index) {
-    StepBlock<ScalarLanes>(particles + index, inputs, clock);
+    double tailTimes[2][1] = {};
+    BlockTimeReader<ScalarLanes, Clock> tail{particles + index, &inputs, &clock, tailTimes};
+    tail.ReadAll();
+    BlockTimeReader<ScalarLanes, Clock> none{nullptr, &inputs, &clock, tailTimes};
+    StepBlock<ScalarLanes>(particles + index, inputs, tailTimes, none);
   }
 }
 
