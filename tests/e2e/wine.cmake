@@ -13,7 +13,8 @@ if(VENDRASIL_WINE_TESTS)
   include(ProcessorCount)
   ProcessorCount(cores)
   set(windows_build ${CMAKE_CURRENT_BINARY_DIR}/windows)
-  set(windows_programs vendrasil-default-picture vendrasil-bad-picture windows_logic_tests)
+  set(windows_programs vendrasil-default-picture vendrasil-bad-picture windows_logic_tests
+    scripted_step_bits)
   ExternalProject_Add(vendrasil_windows_programs
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${windows_build}
@@ -46,6 +47,14 @@ if(VENDRASIL_WINE_TESTS)
     COMMAND ${wine_script} run ${wine_dir} ${VENDRASIL_WINE64} ${VENDRASIL_WINESERVER}
             ${windows_tests}/windows_logic_tests.exe)
   set_tests_properties(windows_logic_tests PROPERTIES ${wine_test_properties} LABELS wine)
+
+  # The same scripted frames on both platforms: every particle the same bits.
+  add_test(NAME step_bits_match_windows
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/scene/compare_step_bits.sh
+            $<TARGET_FILE:scripted_step_bits> ${wine_script} ${wine_dir} ${VENDRASIL_WINE64}
+            ${VENDRASIL_WINESERVER} ${windows_tests}/scripted_step_bits.exe)
+  set_tests_properties(step_bits_match_windows PROPERTIES ${wine_test_properties} LABELS wine)
+  add_dependencies(scripted_step_bits vendrasil_windows_programs)
 
   vendrasil_add_e2e_test(e2e_wine_tests
     SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp wine_program.cpp
