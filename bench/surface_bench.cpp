@@ -229,16 +229,25 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
 
 void RegisterSurfaceBenchmarks(const BenchServers& servers) {
   Servers = &servers;
+  // Timed apart from the pause they follow: a fixed count, or the pauses would run for minutes
+  // until the timed part adds up to the library's minimum time.
+  constexpr int PausedIterations = 150;
   benchmark::RegisterBenchmark("clear", ClearBench, false)
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("memset", ClearBench, true)
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
-  benchmark::RegisterBenchmark("pause", PauseBench)->Unit(benchmark::kMillisecond)->UseRealTime();
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
+  benchmark::RegisterBenchmark("pause", PauseBench)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("present/bare-fill-and-put", BareFillAndPutBench)
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("present/mit-shm", PresentBench, true)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
@@ -253,7 +262,8 @@ void RegisterSurfaceBenchmarks(const BenchServers& servers) {
       ->UseRealTime();
   benchmark::RegisterBenchmark("frame/default", WholeFrameBench, true)
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("frame/back-to-back", WholeFrameBench, false)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime();
