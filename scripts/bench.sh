@@ -54,5 +54,5 @@ median=$(printf '%s\n' "${captions[@]}" | sort -n | awk '{v[NR] = $1} END {print
 echo "bench: caption FPS of the real program, pointer in the picture, seconds 4 to 13: ${captions[*]}"
 awk -v caption="$median" -v limit="$limit" 'BEGIN {
   printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS, median of ten", caption, "FPS", ""
-  printf "| %-44s | %10.2f x      | %-9s |\n", "caption / this machine'"'"'s limit", limit > 0 ? caption / limit : 0, ">= 0.9"
+  printf "| %-44s | %10.2f x      | %-9s |\n", "caption / this machine'"'"'s limit", (limit > 0 ? caption / limit : 0), ">= 0.9"
 }'
