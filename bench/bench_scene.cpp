@@ -9,14 +9,37 @@
 #include <utility>
 
 #include "app/screen_size.h"
+#include "inline_clock.h"
 #include "scene/step_paths.h"
+#include "scene/timed_step.h"
 #include "window/graphics_window.h"
+
+std::string BenchSceneName(uint32_t pictureSide) {
+  switch (pictureSide) {
+    case 66:
+      return "sixteenth";
+    case 132:
+      return "quarter";
+    case DefaultPictureSide:
+      return "default";
+    case 528:
+      return "four-times";
+    case 1056:
+      return "sixteen-times";
+    default:
+      return std::to_string(pictureSide);
+  }
+}
+
+void StepAsTheProgram(BenchScene& scene, int32_t repelRadius, int32_t pointerX, int32_t pointerY,
+                      PixelView pixels) {
+  StepParticlesWithClock(ChosenStepPath(), scene.Field, repelRadius, pointerX, pointerY, pixels,
+                         MakeInlineClock());
+}
 
 BenchScene MakeBenchScene(uint32_t pictureSide) {
   BenchScene scene;
-  scene.Name = pictureSide == DefaultPictureSide     ? "default"
-               : pictureSide < DefaultPictureSide ? "quarter"
-                                                  : "four-times";
+  scene.Name = BenchSceneName(pictureSide);
   const float side = static_cast<float>(pictureSide);
   scene.ScreenWidth = ComputeScreenWidth(side);
   scene.ScreenHeight = ComputeScreenHeight(side);
@@ -44,7 +67,7 @@ int32_t PointerInsideY(const BenchScene& scene) {
 
 void SettleBenchScene(BenchScene& scene, int32_t x, int32_t y, int frames) {
   for (int frame = 0; frame < frames; ++frame) {
-    StepParticles(scene.Field, scene.BaseRadius, x, y, scene.View(), SecondsNow);
+    StepAsTheProgram(scene, scene.BaseRadius, x, y, scene.View());
   }
 }
 
@@ -65,7 +88,7 @@ double ClockGettimeSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double FloorOfScene(const BenchScene& scene, double x, double y) {
+double LibraryFloorOfScene(const BenchScene& scene, double x, double y) {
   double sum = 0.0;
   for (const Particle& particle : scene.Field) {
     sum += SecondsNow();
@@ -75,19 +98,20 @@ double FloorOfScene(const BenchScene& scene, double x, double y) {
   return sum;
 }
 
-double LawFloorOfScene(const BenchScene& scene, double x, double y) {
-  // In blocks that stay in the first level of cache, as the step's do.
+double FloorOfScene(const BenchScene& scene, double x, double y) {
+  // In blocks that stay in the first level of cache, the arc tangents a vector at a time.
   constexpr size_t Block = 64;
   const StepPath path = ChosenStepPath();
-  double dxs[Block], dys[Block], angles[Block];
+  const InlineClock clock = MakeInlineClock();
+  alignas(64) double dxs[Block], dys[Block], angles[Block];
   double sum = 0.0;
   for (size_t first = 0; first < scene.Field.size(); first += Block) {
     const size_t count = std::min(Block, scene.Field.size() - first);
     for (size_t k = 0; k < count; ++k) {
       dxs[k] = scene.Field[first + k].X - x;
       dys[k] = scene.Field[first + k].Y - y;
-      sum += SecondsNow();
-      sum += SecondsNow();
+      sum += clock();
+      sum += clock();
     }
     ArcTangentsOn(path, dxs, dys, angles, count);
     for (size_t k = 0; k < count; ++k) sum += angles[k];

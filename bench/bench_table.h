@@ -13,4 +13,5 @@ struct BenchServers {
 };
 
 void RegisterSceneBenchmarks();
+void RegisterArcTangentBenchmarks();
 void RegisterSurfaceBenchmarks(const BenchServers& servers);

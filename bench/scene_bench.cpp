@@ -1,11 +1,12 @@
-// The step against its floor and against the plain path it replaced, per particle, at three
-// scene sizes; and each path the dispatcher can take.
+// The step against its floor and against the plain path it replaced, per particle, at five
+// scene sizes; each path the dispatcher can take; and one reading of the clock.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench/bench_scene.h"
 #include "bench/bench_table.h"
+#include "inline_clock.h"
 #include "scene/step_paths.h"
 #include "window/graphics_window.h"
 
@@ -30,10 +31,10 @@ void TimeFrames(benchmark::State& state, uint32_t side, bool pointerInside, Step
   CountParticles(state, scene);
 }
 
-// StepParticles as the program calls it, on the path the dispatcher chose.
+// StepParticles as the program calls it, on the path the dispatcher chose, the clock inline.
 void StepBench(benchmark::State& state, uint32_t side, bool pointerInside) {
   TimeFrames(state, side, pointerInside, [](BenchScene& scene, int32_t x, int32_t y) {
-    StepParticles(scene.Field, scene.BaseRadius, x, y, scene.View(), SecondsNow);
+    StepAsTheProgram(scene, scene.BaseRadius, x, y, scene.View());
   });
 }
 
@@ -51,39 +52,58 @@ void ReferenceBench(benchmark::State& state, uint32_t side) {
   });
 }
 
-// What the law cannot avoid per particle, with the C library's atan2 or the law's own.
-void FloorBench(benchmark::State& state, uint32_t side, bool lawArcTangent) {
+// What the law cannot avoid per particle, as the step takes it or with the C library.
+void FloorBench(benchmark::State& state, uint32_t side, bool library) {
   const BenchScene& scene = SettledBenchScene(side, true);
   const double x = PointerInsideX(scene);
   const double y = PointerInsideY(scene);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    benchmark::DoNotOptimize(lawArcTangent ? LawFloorOfScene(scene, x, y)
-                                           : FloorOfScene(scene, x, y));
+    benchmark::DoNotOptimize(library ? LibraryFloorOfScene(scene, x, y)
+                                     : FloorOfScene(scene, x, y));
   }
   CountParticles(state, scene);
+}
+
+// One reading of the clock, inline as the step reads it or through SecondsNow, summed so that
+// none is dropped: a frame's worth of readings per iteration.
+void ClockBench(benchmark::State& state, bool inlineRead) {
+  constexpr int Readings = 2 * 69696;
+  const InlineClock clock = MakeInlineClock();
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+    double sum = 0.0;
+    for (int k = 0; k < Readings; ++k) sum += inlineRead ? clock() : SecondsNow();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters[ParticleCounter] = benchmark::Counter(
+      Readings, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
 void RegisterSceneBenchmarks() {
   for (uint32_t side : BenchPictureSides) {
-    const std::string name = MakeBenchScene(side).Name;
-    benchmark::RegisterBenchmark(("step/" + name + "/pointer-inside").c_str(), StepBench, side,
-                                 true)
-        ->Unit(benchmark::kMillisecond);
+    const std::string name = BenchSceneName(side);
     benchmark::RegisterBenchmark(("step/" + name + "/pointer-away").c_str(), StepBench, side,
                                  false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("floor/" + name).c_str(), FloorBench, side, false)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("reference/" + name).c_str(), ReferenceBench, side)
-        ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("law-floor/default", FloorBench, DefaultPictureSide, true)
+  const std::string name = BenchSceneName(DefaultPictureSide);
+  benchmark::RegisterBenchmark(("step/" + name + "/pointer-inside").c_str(), StepBench,
+                               DefaultPictureSide, true)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("floor/" + name).c_str(), FloorBench, DefaultPictureSide, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("library-floor/" + name).c_str(), FloorBench, DefaultPictureSide,
+                               true)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("reference/" + name).c_str(), ReferenceBench, DefaultPictureSide)
       ->Unit(benchmark::kMillisecond);
   for (StepPath path : StepPathsOnThisMachine()) {
     benchmark::RegisterBenchmark((std::string("path/") + StepPathName(path)).c_str(), PathBench,
                                  path)
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("clock/inline", ClockBench, true)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("clock/seconds-now", ClockBench, false)
+      ->Unit(benchmark::kMillisecond);
 }

@@ -1,7 +1,8 @@
 // The pixel surface's share of the frame, and the whole frame, on private X servers: the clear
-// beside a memset of the same buffer, the presentation with MIT-SHM and without, a bare
-// MIT-SHM put with its wait (the presentation's floor), the floors run as one frame, and clear,
-// step, present and caption together without the pause.
+// beside a memset of the same buffer, each as the program meets the buffer (after a present and
+// the pause), the presentation with MIT-SHM and without, a bare MIT-SHM put with its wait and
+// a bare fill and put (the floors of the surface), the pause itself, the floors run as one
+// frame, and clear, step, present and caption together without the pause.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
@@ -53,21 +54,32 @@ struct SurfaceOnWindow {
   SurfaceOnWindow& operator=(const SurfaceOnWindow&) = delete;
 };
 
-void ClearBench(benchmark::State& state) {
+// The clear, or a plain memset of the same bytes, timed alone as the frame loop meets the
+// buffer: presented, then left for the pause, so that it is cold and has been read by the
+// server.
+void ClearBench(benchmark::State& state, bool plainMemset) {
   SurfaceOnWindow on(state, Servers->SharedMemory);
   if (!on.Open) return;
+  ClearPixelSurface(on.Surface);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    ClearPixelSurface(on.Surface);
+    PresentPixelSurface(on.Surface);
+    PauseMs(FramePauseMs);
+    const double start = SecondsNow();
+    if (plainMemset) {
+      GdiFlush();
+      std::memset(on.Surface.Bits, 0x40, on.Surface.ClearBytes);
+    } else {
+      ClearPixelSurface(on.Surface);
+    }
     benchmark::ClobberMemory();
+    state.SetIterationTime(SecondsNow() - start);
   }
 }
 
-void MemsetBench(benchmark::State& state) {
-  SurfaceOnWindow on(state, Servers->SharedMemory);
-  if (!on.Open) return;
+// The program's pause between frames, as long as it really takes.
+void PauseBench(benchmark::State& state) {
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    std::memset(on.Surface.Bits, 0x40, on.Surface.ClearBytes);
-    benchmark::ClobberMemory();
+    PauseMs(FramePauseMs);
   }
 }
 
@@ -145,6 +157,20 @@ void BareShmPutBench(benchmark::State& state) {
   }
 }
 
+// The surface's floor in a frame: a fill of the bare image and its put with the wait, timed
+// after the pause, as a frame meets them.
+void BareFillAndPutBench(benchmark::State& state) {
+  BareShmImage image(state);
+  if (!image.Open()) return;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+    PauseMs(FramePauseMs);
+    const double start = SecondsNow();
+    image.Fill();
+    image.PutAndWait();
+    state.SetIterationTime(SecondsNow() - start);
+  }
+}
+
 // The same floors in a frame's order, timed together: the step's floor over the default scene,
 // the fill and the put with its wait. Run back to back, the puts find the server busy and warm;
 // in a frame it has been idle for as long as the step took.
@@ -190,7 +216,7 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
     int32_t x = 0, y = 0, wheel = 0, buttons = 0, clip = 0;
     QueryMouse(&x, &y, &wheel, &buttons, &clip);
     UpdateRepelRadius(&radius, scene.BaseRadius, buttons);
-    StepParticles(scene.Field, radius, x, y, pixels, SecondsNow);
+    StepAsTheProgram(scene, radius, x, y, pixels);
     PresentPixelSurface(surface);
     CountFrame(&rate, caption);
     state.SetIterationTime(SecondsNow() - start);
@@ -203,8 +229,25 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
 
 void RegisterSurfaceBenchmarks(const BenchServers& servers) {
   Servers = &servers;
-  benchmark::RegisterBenchmark("clear", ClearBench)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("memset", MemsetBench)->Unit(benchmark::kMillisecond);
+  // Timed apart from the pause they follow: a fixed count, or the pauses would run for minutes
+  // until the timed part adds up to the library's minimum time.
+  constexpr int PausedIterations = 150;
+  benchmark::RegisterBenchmark("clear", ClearBench, false)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
+  benchmark::RegisterBenchmark("memset", ClearBench, true)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
+  benchmark::RegisterBenchmark("pause", PauseBench)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(PausedIterations);
+  benchmark::RegisterBenchmark("present/bare-fill-and-put", BareFillAndPutBench)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("present/mit-shm", PresentBench, true)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
@@ -219,7 +262,8 @@ void RegisterSurfaceBenchmarks(const BenchServers& servers) {
       ->UseRealTime();
   benchmark::RegisterBenchmark("frame/default", WholeFrameBench, true)
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("frame/back-to-back", WholeFrameBench, false)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime();

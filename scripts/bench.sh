@@ -5,7 +5,8 @@
 #   scripts/bench.sh [repetitions]     (default 9; the table shows medians)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh test  # the benchmark library, Xvfb and x11-utils come with the tests
+scripts/setup-debian.sh test        # the benchmark library, Xvfb, x11-utils and SLEEF
+scripts/setup-debian.sh screenshot  # xdotool, which places the pointer for the caption run
 repetitions=${1:-9}
 
 echo "bench: configuring and building into build-bench/"
@@ -17,28 +18,41 @@ echo "bench: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')
   "$(cat /sys/devices/system/clocksource/clocksource0/current_clocksource 2>/dev/null || echo unknown)"
 # The repetitions of all benchmarks run in random order, so that a slow spell of this shared
 # machine falls on every figure alike and not on one side of a ratio.
+work=$(mktemp -d)
 build-bench/bench/vendrasil_bench --benchmark_repetitions="$repetitions" \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true |
+  tee "$work/table"
+limit=$(sed -n 's/^bench: frame limit \([0-9.]*\) FPS$/\1/p' "$work/table")
 
-# The caption after a few seconds of the real program, on a server of its own.
-display=""
-for n in $(seq 180 240); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "bench: no free display number for the caption run"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The caption of the real program on a server of its own, which keeps its state between
+# clients (-noreset) and picks its own display number (-displayfd), the pointer in the picture's
+# middle: ten readings, seconds 4 to 13.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb=$!
 program=""
-trap '[ -n "$program" ] && kill "$program" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null || true' EXIT
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display build-bench/src/app/vendrasil &
+trap '[ -n "$program" ] && kill "$program" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "bench: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+build-bench/src/app/vendrasil &
 program=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Vendrasil v1' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "bench: the program's window did not appear"; exit 1; }
+xdotool mousemove --window "$window" 462 330
 captions=()
-for second in $(seq 1 8); do
+for second in $(seq 1 13); do
   sleep 1
-  window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Vendrasil/ {print $1; exit}')
-  [ -n "$window" ] || continue
-  caption=$(DISPLAY=$display xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')
+  caption=$(xdotool getwindowname "$window" 2>/dev/null || true)
   [ "$second" -ge 4 ] && captions+=("${caption##*FPS: }")
 done
-echo "bench: caption FPS of the real program, seconds 4 to 8: ${captions[*]:-none}"
+median=$(printf '%s\n' "${captions[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+echo "bench: caption FPS of the real program, pointer in the picture, seconds 4 to 13: ${captions[*]}"
+awk -v caption="$median" -v limit="$limit" 'BEGIN {
+  printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS, median of ten", caption, "FPS", ""
+  printf "| %-44s | %10.2f x      | %-9s |\n", "caption / this machine'"'"'s limit", (limit > 0 ? caption / limit : 0), ">= 0.9"
+}'

@@ -25,12 +25,14 @@ esac
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev
-  libjpeg62-turbo-dev libexif-dev libpixman-1-dev libpng-dev libsleef-dev
+  libjpeg62-turbo-dev libexif-dev libpixman-1-dev libpng-dev
   libgif-dev libtiff-dev libwebp-dev libheif-dev liblcms2-dev libdbus-1-dev
 )
-# The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that.
+# The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that; the
+# benchmark times its arc tangent against SLEEF's, and the arc tangent's test takes MPFR's as the
+# exact one.
 test_packages=(
-  libxtst-dev libgtest-dev libbenchmark-dev libjpeg-turbo-progs
+  libxtst-dev libgtest-dev libbenchmark-dev libsleef-dev libmpfr-dev libjpeg-turbo-progs
   xvfb xauth x11-utils openbox fluxbox icewm twm locales valgrind dbus-daemon
   clang libclang-rt-dev clang-tidy
   shellcheck clang-format

@@ -7,6 +7,7 @@
 
 #include "app/picture_fit.h"
 #include "app/screen_size.h"
+#include "inline_clock.h"
 #include "picture/imaging.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_file.h"
@@ -17,6 +18,7 @@
 #include "present/pixel_surface.h"
 #include "scene/particle_field.h"
 #include "scene/particle_seeding.h"
+#include "scene/timed_step.h"
 #include "window/caption.h"
 #include "window/frame_rate.h"
 #include "window/graphics_window.h"
@@ -205,6 +207,8 @@ Failure PrepareWindow(Program& program) {
 // Frames until the close request (taken right after the caption step) or Esc (after the pause).
 void RunFrames(Program& program) {
   WindowEvent event{};
+  const InlineClock clock = MakeInlineClock();
+  const StepPath path = ChosenStepPath();
   for (;;) {
     ClearPixelSurface(program.Surface);
     int32_t pointerX = 0;
@@ -214,9 +218,9 @@ void RunFrames(Program& program) {
     int32_t clip = 0;
     QueryMouse(&pointerX, &pointerY, &wheel, &buttons, &clip);
     UpdateRepelRadius(&program.RepelRadius, program.BaseRadius, buttons);
-    StepParticles(program.Field, program.RepelRadius, pointerX, pointerY,
-                  PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height},
-                  SecondsNow);
+    StepParticlesWithClock(
+        path, program.Field, program.RepelRadius, pointerX, pointerY,
+        PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height}, clock);
     PresentPixelSurface(program.Surface);
     CountFrame(&program.Rate, program.BaseCaption);
     if (PollWindowEvent(&event) != 0 && event.Type == EventWindowClose) return;

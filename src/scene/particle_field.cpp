@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "scene/arc_tangent.h"
 #include "scene/fast_trig.h"
+#include "scene/lane_kernels.h"
 #include "scene/motion_law.h"
 
 namespace {
@@ -12,11 +12,6 @@ namespace {
 constexpr int32_t RadiusStep = 100;
 constexpr int32_t RadiusFloor = 10;
 constexpr float RadiusFactor = 5.0f;
-
-// Index of the pixel under (column, row); the caller has checked that it lies on the pixels.
-size_t PixelIndex(double column, double row, uint32_t width) {
-  return static_cast<size_t>(std::floor(column)) + static_cast<size_t>(std::floor(row)) * width;
-}
 
 }  // namespace
 
@@ -70,18 +65,12 @@ void StepParticlesPlain(ParticleField& field, int32_t repelRadius, int32_t point
 }
 
 void PlotParticle(const Particle& particle, PixelView pixels) {
-  const double x = particle.X;
-  const double y = particle.Y;
-  // Written so that NaN fails: every comparison with NaN is false.
-  const bool visible = x >= VisibleFrom && y >= VisibleFrom &&
-                       x <= static_cast<double>(pixels.Width) - 1.0 &&
-                       y <= static_cast<double>(pixels.Height) - 1.0;
-  if (!visible || pixels.Bits == nullptr) {
-    return;
-  }
-  const uint32_t width = pixels.Width;
-  pixels.Bits[PixelIndex(x, y, width)] = particle.Color;
-  pixels.Bits[PixelIndex(x + DotOffset, y, width)] = particle.Color;
-  pixels.Bits[PixelIndex(x, y + DotOffset, width)] = particle.Color;
-  pixels.Bits[PixelIndex(x + DotOffset, y + DotOffset, width)] = particle.Color;
+  const unsigned visible = portable::VisibleLanes<ScalarLanes>(
+      particle.X, particle.Y, static_cast<double>(pixels.Width) - 1.0,
+      static_cast<double>(pixels.Height) - 1.0);
+  if (visible == 0 || pixels.Bits == nullptr) return;
+  size_t indices[4][1];
+  portable::PixelIndices<ScalarLanes>(particle.X, particle.Y, static_cast<double>(pixels.Width),
+                                      indices);
+  for (const auto& index : indices) pixels.Bits[index[0]] = particle.Color;
 }

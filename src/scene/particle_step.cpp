@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/step_path_kernels.h"
+#include "scene/lane_kernels.h"
 #include "scene/step_paths.h"
+#include "scene/timed_step.h"
 
 namespace {
 
@@ -24,25 +25,6 @@ StepPath FastestPath() {
     if (PathRunsHere(path)) return path;
   }
   return StepPath::Scalar;
-}
-
-// What each path runs: its step and its arc tangent.
-struct PathKernels {
-  void (*Step)(Particle* particles, size_t count, const StepInputs& inputs);
-  void (*ArcTangents)(const double* ys, const double* xs, double* angles, size_t count);
-};
-
-PathKernels KernelsOf(StepPath path) {
-  switch (path) {
-#if defined(VENDRASIL_X86_STEP_PATHS)
-    case StepPath::Avx2:
-      return {StepOnAvx2Path, ArcTangentsOnAvx2Path};
-    case StepPath::Sse2:
-      return {StepOnSse2Path, ArcTangentsOnSse2Path};
-#endif
-    default:
-      return {StepOnScalarPath, ArcTangentsOnScalarPath};
-  }
 }
 
 }  // namespace
@@ -74,20 +56,18 @@ const char* StepPathName(StepPath path) {
 
 void StepParticlesOn(StepPath path, ParticleField& field, int32_t repelRadius, int32_t pointerX,
                      int32_t pointerY, PixelView pixels, SecondsClock secondsNow) {
-  // The paths index pixels in 32 bits. No window comes near 2^31 pixels, but a view that did
-  // would still be plotted right.
-  if (uint64_t{pixels.Width} * pixels.Height > uint64_t{INT32_MAX}) {
-    StepParticlesPlain(field, repelRadius, pointerX, pointerY, pixels, secondsNow);
-    return;
-  }
-  const StepInputs inputs{static_cast<double>(repelRadius), static_cast<double>(pointerX),
-                          static_cast<double>(pointerY), pixels, secondsNow};
-  KernelsOf(path).Step(field.data(), field.size(), inputs);
+  StepParticlesWithClock(path, field, repelRadius, pointerX, pointerY, pixels, secondsNow);
 }
 
 void ArcTangentsOn(StepPath path, const double* ys, const double* xs, double* angles,
                    size_t count) {
-  KernelsOf(path).ArcTangents(ys, xs, angles, count);
+#if defined(VENDRASIL_X86_STEP_PATHS)
+  if (path == StepPath::Avx2) return avx2::ArcTangentsInBlocks<Avx2Lanes>(ys, xs, angles, count);
+  if (path == StepPath::Sse2) {
+    return portable::ArcTangentsInBlocks<Sse2Lanes>(ys, xs, angles, count);
+  }
+#endif
+  portable::ArcTangentsInBlocks<ScalarLanes>(ys, xs, angles, count);
 }
 
 void StepParticles(ParticleField& field, int32_t repelRadius, int32_t pointerX, int32_t pointerY,

@@ -15,7 +15,8 @@ if(VENDRASIL_WINE_TESTS)
   include(ProcessorCount)
   ProcessorCount(cores)
   set(windows_build ${CMAKE_CURRENT_BINARY_DIR}/windows)
-  set(windows_programs vendrasil vendrasil-default-picture vendrasil-bad-picture windows_logic_tests)
+  set(windows_programs vendrasil vendrasil-default-picture vendrasil-bad-picture windows_logic_tests
+    scripted_step_bits)
   ExternalProject_Add(vendrasil_windows_programs
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${windows_build}
@@ -79,6 +80,14 @@ if(VENDRASIL_WINE_TESTS)
   set_tests_properties(wine_installer_round_trip PROPERTIES ${wine_test_properties}
     LABELS wine TIMEOUT 600)
   set_property(TEST wine_installer_round_trip APPEND PROPERTY FIXTURES_REQUIRED windows_packages)
+
+  # The same scripted frames on both platforms: every particle the same bits.
+  add_test(NAME step_bits_match_windows
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/scene/compare_step_bits.sh
+            $<TARGET_FILE:scripted_step_bits> ${wine_script} ${wine_dir} ${VENDRASIL_WINE64}
+            ${VENDRASIL_WINESERVER} ${windows_tests}/scripted_step_bits.exe)
+  set_tests_properties(step_bits_match_windows PROPERTIES ${wine_test_properties} LABELS wine)
+  add_dependencies(scripted_step_bits vendrasil_windows_programs)
 
   vendrasil_add_e2e_test(e2e_wine_tests
     SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp photo_test.cpp

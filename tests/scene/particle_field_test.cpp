@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "picture/imaging.h"
-#include "scene/arc_tangent.h"
 #include "scene/fast_trig.h"
 #include "scene/particle_field.h"
 #include "scene/particle_seeding.h"

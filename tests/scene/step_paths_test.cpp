@@ -6,12 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "scene/fast_trig.h"
 #include "scene/particle_field.h"
 #include "scene/step_paths.h"
+#include "scene/timed_step.h"
 #include "tests/support/fake_window_runtime.h"
 #include "window/graphics_window.h"
 
@@ -72,8 +77,17 @@ PointerReading PointerInFrame(int frame) {
   return {x, y, buttons};
 }
 
+// The clock as the program passes it: an object whose reads the step inlines (here over the
+// fake runtime's clock), or a function pointer as the out-of-line entry points take it.
+enum class ClockPlumbing { Inline, FunctionPointer };
+
+struct InlineFakeClock {
+  double operator()() const { return SecondsNow(); }
+};
+
 // Runs one frame: clear, radius, step, with the clock's readings starting at `now`.
-void StepFrame(Scene& scene, const PointerReading& pointer, double now, StepPath* path) {
+void StepFrame(Scene& scene, const PointerReading& pointer, double now, StepPath* path,
+               ClockPlumbing plumbing = ClockPlumbing::FunctionPointer) {
   std::fill(scene.Pixels.begin(), scene.Pixels.end(), Background);
   UpdateRepelRadius(&scene.RepelRadius, ComputeBaseRadius(PictureWidth, PictureHeight),
                     pointer.Buttons);
@@ -81,6 +95,9 @@ void StepFrame(Scene& scene, const PointerReading& pointer, double now, StepPath
   if (path == nullptr) {
     StepParticlesPlain(scene.Field, scene.RepelRadius, pointer.X, pointer.Y, scene.View(),
                        SecondsNow);
+  } else if (plumbing == ClockPlumbing::Inline) {
+    StepParticlesWithClock(*path, scene.Field, scene.RepelRadius, pointer.X, pointer.Y,
+                           scene.View(), InlineFakeClock{});
   } else {
     StepParticlesOn(*path, scene.Field, scene.RepelRadius, pointer.X, pointer.Y, scene.View(),
                     SecondsNow);
@@ -98,6 +115,15 @@ int FirstDifferentParticle(const ParticleField& a, const ParticleField& b) {
   return -1;
 }
 
+std::vector<std::pair<StepPath, ClockPlumbing>> PathsAndPlumbing() {
+  std::vector<std::pair<StepPath, ClockPlumbing>> runs;
+  for (StepPath path : StepPathsOnThisMachine()) {
+    runs.emplace_back(path, ClockPlumbing::Inline);
+    runs.emplace_back(path, ClockPlumbing::FunctionPointer);
+  }
+  return runs;
+}
+
 TEST(StepPathsTest, EveryPathMatchesThePlainStepBitForBit) {
   const std::vector<StepPath> paths = StepPathsOnThisMachine();
   ASSERT_FALSE(paths.empty());
@@ -106,8 +132,9 @@ TEST(StepPathsTest, EveryPathMatchesThePlainStepBitForBit) {
 #if defined(__x86_64__)
   EXPECT_GE(paths.size(), 2u) << "every x86-64 CPU has SSE2";
 #endif
-  for (StepPath path : paths) {
-    SCOPED_TRACE(StepPathName(path));
+  for (const auto& [path, plumbing] : PathsAndPlumbing()) {
+    SCOPED_TRACE(std::string(StepPathName(path)) +
+                 (plumbing == ClockPlumbing::Inline ? ", inline clock" : ", clock function"));
     Scene plain = SeededScene();
     Scene fast = SeededScene();
     plain.Pixels.assign(size_t{ScreenWidth} * ScreenHeight, Background);
@@ -118,7 +145,8 @@ TEST(StepPathsTest, EveryPathMatchesThePlainStepBitForBit) {
       const double now = 12345.678 + frame * 0.016;
       StepFrame(plain, pointer, now, nullptr);
       const int plainReadings = FakeClockReadings();
-      StepFrame(fast, pointer, now, &path);
+      StepPath fastPath = path;
+      StepFrame(fast, pointer, now, &fastPath, plumbing);
       ASSERT_EQ(FakeClockReadings(), plainReadings) << "frame " << frame;
       ASSERT_EQ(fast.RepelRadius, plain.RepelRadius) << "frame " << frame;
       const int different = FirstDifferentParticle(plain.Field, fast.Field);
@@ -135,6 +163,73 @@ TEST(StepPathsTest, EveryPathMatchesThePlainStepBitForBit) {
     }
     // The fixture itself must show something: a blank screen would match trivially.
     EXPECT_GT(visibleFrames, Frames / 2);
+  }
+}
+
+// The plot's bounds on every path, lane by lane and in the tail: particles parked on a
+// boundary, just beyond it, and at NaN and infinity. They are held still by the law itself:
+// home where they are, no push, and clock readings whose wobbles are exactly zero
+// (FastCos(3 pi / 2) and FastSin(0) are both -0.0).
+TEST(StepPathsTest, EveryPathPlotsExactlyWithinTheBounds) {
+  constexpr uint32_t Width = 40;
+  constexpr uint32_t Height = 30;
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double belowOne = std::nextafter(1.0, 0.0);
+  const double pastLastColumn = std::nextafter(Width - 1.0, Inf);
+  const double pastLastRow = std::nextafter(Height - 1.0, Inf);
+  using Pixel = std::pair<uint32_t, uint32_t>;
+  const struct {
+    const char* Name;
+    double X, Y;
+    std::set<Pixel> Covered;
+  } Cases[] = {
+      {"lowest corner, exactly 1.0", 1.0, 1.0, {{1, 1}}},
+      {"last column and row, exactly", Width - 1.0, Height - 1.0, {{39, 29}}},
+      {"halves before the last", Width - 1.5, Height - 1.5, {{38, 28}, {39, 28}, {38, 29}, {39, 29}}},
+      {"quarter, three quarters", 10.25, 20.75, {{10, 20}, {10, 21}}},
+      {"X just below 1", belowOne, 5.0, {}},
+      {"Y just below 1", 5.0, belowOne, {}},
+      {"X just past Width - 1", pastLastColumn, 5.0, {}},
+      {"Y just past Height - 1", 5.0, pastLastRow, {}},
+      {"X not a number", NaN, 5.0, {}},
+      {"Y not a number", 5.0, NaN, {}},
+      {"X infinite", Inf, 5.0, {}},
+      {"Y minus infinity", 5.0, -Inf, {}},
+  };
+  // Six particles: a four-lane block and a two-particle tail, or three two-lane blocks. One at
+  // a time is parked on the case, in each lane in turn; the others sit on the screen's far
+  // side, where nothing else is tested.
+  constexpr uint32_t Parked = 6;
+  const double wobbleFree[] = {std::bit_cast<double>(uint64_t{0x4012D97C7F3321D2}), 0.0};
+  ASSERT_EQ(std::bit_cast<uint64_t>(FastCos(wobbleFree[0])), std::bit_cast<uint64_t>(-0.0));
+  for (StepPath path : StepPathsOnThisMachine()) {
+    for (const auto& row : Cases) {
+      for (uint32_t lane = 0; lane < Parked; ++lane) {
+        SCOPED_TRACE(std::string(StepPathName(path)) + ": " + row.Name + ", particle " +
+                     std::to_string(lane));
+        ParticleField field = MakeParticleField(Parked);
+        for (uint32_t i = 0; i < Parked; ++i) {
+          const double x = i == lane ? row.X : 30.0;
+          const double y = i == lane ? row.Y : 3.0;
+          field[i] = Particle{x, y, x, y, 0xFF000000u + i};
+        }
+        std::vector<uint32_t> pixels(size_t{Width} * Height, Background);
+        int readings = 0;
+        const auto clock = [&readings, &wobbleFree] { return wobbleFree[readings++ % 2]; };
+        StepParticlesWithClock(path, field, 0, -1000, -1000,
+                               PixelView{pixels.data(), Width, Height}, clock);
+        EXPECT_EQ(readings, 2 * static_cast<int>(Parked));
+        for (uint32_t y = 0; y < Height; ++y) {
+          for (uint32_t x = 0; x < Width; ++x) {
+            uint32_t expected = row.Covered.count({x, y}) ? 0xFF000000u + lane : Background;
+            if (x == 30 && y == 3) expected = 0xFF000000u + (lane == Parked - 1 ? Parked - 2 : Parked - 1);
+            ASSERT_EQ(pixels[x + size_t{y} * Width], expected)
+                << "pixel (" << x << ", " << y << ")";
+          }
+        }
+      }
+    }
   }
 }
 

@@ -1,0 +1,19 @@
+// SecondsNow read inline, for the step's hot path: the clock is chosen and calibrated once,
+// when the clock object is made, and each reading is then the counter read and its scaling,
+// with no call and no check of a one-time guard. The same seconds as SecondsNow.
+#pragma once
+
+#include "runtime_clock.h"
+
+// A clock that the step template reads like a function: seconds as a double.
+struct InlineClock {
+  CounterClock State;
+
+  double operator()() const {
+    if (!State.UsesCounter) return MonotonicSeconds();
+    return CounterSeconds(State, CounterTicks());
+  }
+};
+
+// The runtime's own clock, SecondsNow's, chosen and calibrated on the first call.
+inline InlineClock MakeInlineClock() { return InlineClock{RuntimeClock()}; }
