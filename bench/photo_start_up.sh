@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh test  # Xvfb and djpeg come with the tests and benchmarks
 runs=${1:-7}
-build=build-bench
+build="build-bench"
 
 echo "photo start-up: configuring and building into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null

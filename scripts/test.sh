@@ -11,7 +11,7 @@ scripts/setup-debian.sh test
 jobs=$(nproc)
 
 echo "test: shellcheck over the scripts (its errors and warnings)"
-shellcheck --severity=warning scripts/*.sh tests/e2e/*.sh
+shellcheck --severity=warning scripts/*.sh tests/*/*.sh bench/*.sh
 
 echo "test: configuring and building into build-test/ (the Windows programs into build-test/tests/e2e/windows/)"
 # The Windows program's tests are asked for: without wine64 or MinGW-w64 the configure step stops.
