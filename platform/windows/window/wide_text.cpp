@@ -2,9 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "caption_limit.h"
 
-constexpr size_t CaptionCharacterLimit = 127;
+namespace {
 
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }

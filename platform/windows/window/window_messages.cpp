@@ -1,6 +1,7 @@
 #include "window_messages.h"
 
-#include "runtime_state.h"
+#include "runtime_shared.h"
+#include "wide_text.h"
 #include "window_keys.h"
 
 namespace {
@@ -31,21 +32,6 @@ int32_t HighWordY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); 
 // A key message of a key that was already down: the keyboard's auto-repeat.
 bool IsRepeat(LPARAM lParam) { return (lParam & (LPARAM{1} << 30)) != 0; }
 
-// A repeat takes no new slot when it is already the newest key (and event) waiting.
-void QueueKey(const KeyText& key, bool repeated) {
-  if (key.Text.empty()) return;
-  WindowEvent event{EventKeyDown, KeyEventCode(key), key.IsCharacter ? 1 : 0, 0, 0};
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  if (repeated) {
-    PushRepeatedKey(&shared.Keys, key.Text);
-    PushRepeatedEvent(&shared.Events, event);
-  } else {
-    PushKey(&shared.Keys, key.Text);
-    PushEvent(&shared.Events, event);
-  }
-}
-
 // Keys that type no character; the others arrive as WM_CHAR. Alt+F4 goes on to the default
 // handling, which turns it into the close request.
 bool OnKeyDown(WPARAM virtualKey, LPARAM lParam) {
@@ -53,7 +39,7 @@ bool OnKeyDown(WPARAM virtualKey, LPARAM lParam) {
   if (virtualKey == VK_F4 && modifiers.Alt) return false;
   KeyText key = TranslateVirtualKey(virtualKey, modifiers);
   if (key.Text.empty()) return false;
-  QueueKey(key, IsRepeat(lParam));
+  QueueKeyPress(key, IsRepeat(lParam));
   return true;
 }
 
@@ -70,7 +56,7 @@ bool OnKeyUp(WPARAM virtualKey) {
 // repeat state.
 void OnCharacter(WPARAM unit, LPARAM lParam) {
   char32_t codePoint = JoinCharacterUnit(static_cast<wchar_t>(unit), &State().HighSurrogate);
-  if (codePoint != 0) QueueKey(CharacterKeyText(codePoint, {}), IsRepeat(lParam));
+  if (codePoint != 0) QueueKeyPress(CharacterKeyText(codePoint, {}), IsRepeat(lParam));
 }
 
 void OnMouseMove(HWND window, LPARAM lParam) {
@@ -139,25 +125,10 @@ void OnWheel(HWND window, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void OnActivate(WPARAM wParam) {
-  bool active = LOWORD(wParam) != WA_INACTIVE;
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  if (shared.Pointer.HasFocus == active) return;
-  NoteFocus(&shared.Pointer, active);
-  PushEvent(&shared.Events, {active ? EventFocusIn : EventFocusOut, 0, 0, 0, 0});
-}
-
-// The close button leaves the window open: the program decides what a close request means.
-void OnClose() {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  PushEvent(&shared.Events, {EventWindowClose, 0, 0, 0, 0});
-  PushKey(&shared.Keys, CloseButtonKeyText);
-}
+void OnActivate(WPARAM wParam) { QueueFocusChange(LOWORD(wParam) != WA_INACTIVE); }
 
 void OnCaptionRequest(HWND window) {
-  std::wstring caption;
+  std::string caption;
   {
     RuntimeShared& shared = SharedRuntime();
     std::lock_guard<std::mutex> lock(shared.Lock);
@@ -165,7 +136,7 @@ void OnCaptionRequest(HWND window) {
     caption.swap(shared.PendingCaption);
     shared.CaptionPending = false;
   }
-  SetWindowTextW(window, caption.c_str());
+  SetWindowTextW(window, CaptionFromUtf8(caption).c_str());
 }
 
 }  // namespace
@@ -198,7 +169,7 @@ LRESULT CALLBACK HandleWindowMessage(HWND window, UINT message, WPARAM wParam, L
     case WM_XBUTTONUP: OnButton(window, SideButton(wParam), false, lParam); return TRUE;
     case WM_MOUSEWHEEL: OnWheel(window, wParam, lParam); return 0;
     case WM_ACTIVATE: OnActivate(wParam); break;
-    case WM_CLOSE: OnClose(); return 0;
+    case WM_CLOSE: QueueCloseRequest(); return 0;
     case CaptionRequest: OnCaptionRequest(window); return 0;
     case StopRequest: DestroyWindow(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;

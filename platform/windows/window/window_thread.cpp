@@ -1,3 +1,5 @@
+// The runtime's own thread over Win32: it makes the window, then handles the window's messages
+// and the program's requests, which arrive as messages of their own, until it is told to stop.
 #include "window_thread.h"
 
 #include <algorithm>
@@ -5,6 +7,8 @@
 
 #include "resource_ids.h"
 #include "system_error.h"
+#include "wide_text.h"
+#include "window_backend.h"
 #include "window_messages.h"
 
 namespace {
@@ -74,16 +78,16 @@ void FitClientArea(HWND window, int32_t width, int32_t height) {
                outer.bottom - outer.top + taller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND CreateGraphicsWindow(const OpenRequest& request, std::string* failure) {
+HWND CreateGraphicsWindow(int32_t width, int32_t height, std::string* failure) {
   if (!RegisterWindowClass(failure)) return nullptr;
-  RECT frame = FrameAround(request.Width, request.Height);
-  POINT origin = PlaceFrame(frame, request.Width, request.Height);
-  HWND window = CreateWindowExW(WindowExStyle, WindowClassName, request.Caption.c_str(),
+  RECT frame = FrameAround(width, height);
+  POINT origin = PlaceFrame(frame, width, height);
+  HWND window = CreateWindowExW(WindowExStyle, WindowClassName, ExecutableName().c_str(),
                                 WindowStyle, origin.x, origin.y, frame.right - frame.left,
                                 frame.bottom - frame.top, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   if (window != nullptr) {
-    FitClientArea(window, request.Width, request.Height);
+    FitClientArea(window, width, height);
   } else {
     DWORD error = GetLastError();
     // Without a window system to talk to (Wine with no display) creation fails with no code.
@@ -137,9 +141,12 @@ RECT FrameAround(int32_t width, int32_t height) {
   return frame;
 }
 
-void RunWindowThread(const OpenRequest& request, std::promise<OpenOutcome> outcome) {
+std::string PrepareWindowThread() { return {}; }
+
+// Fulfils `outcome` once the window shows in the foreground, or after a short wait without it.
+void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> outcome) {
   OpenOutcome result;
-  result.Window = CreateGraphicsWindow(request, &result.Failure);
+  result.Window = CreateGraphicsWindow(width, height, &result.Failure);
   if (result.Window == nullptr) {
     outcome.set_value(std::move(result));
     return;
@@ -148,3 +155,9 @@ void RunWindowThread(const OpenRequest& request, std::promise<OpenOutcome> outco
   outcome.set_value(std::move(result));
   if (shown) PumpMessagesUntilDestroyed();
 }
+
+void WakeWindowThread(HWND window) { PostMessageW(window, CaptionRequest, 0, 0); }
+
+void PostStopRequest(HWND window) { PostMessageW(window, StopRequest, 0, 0); }
+
+void ReleaseWindowThread() {}

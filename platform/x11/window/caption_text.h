@@ -4,7 +4,7 @@
 
 #include <string>
 
-inline constexpr size_t CaptionCharacterLimit = 127;
+#include "caption_limit.h"
 
 struct CaptionTexts {
   std::string Utf8;    // the caption's first 127 characters, always valid UTF-8

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime_state.h"
+#include "window_connection.h"
 
 // Opens the display and creates, hints, maps and focuses a width x height window titled
 // `caption`. Returns once the window is mapped and focused, or after about two seconds without

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include "key_text.h"
+#include "runtime_shared.h"
 #include "window_create.h"
 
 namespace {
@@ -25,23 +26,11 @@ KeyText KeyTextOf(XKeyEvent* key) {
   return TranslateKey(keysym, ModifiersOf(key->state));
 }
 
-// A press of a key still held is the server's auto-repeat, which takes no new slot when it is
-// already the newest key (and event) waiting.
+// A press of a key still held is the server's auto-repeat.
 void OnKeyPress(WindowConnection* connection, XKeyEvent* key) {
   bool repeated = connection->HeldKeys.test(key->keycode);
   connection->HeldKeys.set(key->keycode);
-  KeyText text = KeyTextOf(key);
-  if (text.Text.empty()) return;
-  WindowEvent event{EventKeyDown, KeyEventCode(text), text.IsCharacter ? 1 : 0, 0, 0};
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  if (repeated) {
-    PushRepeatedKey(&shared.Keys, text.Text);
-    PushRepeatedEvent(&shared.Events, event);
-  } else {
-    PushKey(&shared.Keys, text.Text);
-    PushEvent(&shared.Events, event);
-  }
+  QueueKeyPress(KeyTextOf(key), repeated);
 }
 
 void OnKeyRelease(WindowConnection* connection, XKeyEvent* key) {
@@ -104,11 +93,7 @@ void OnFocusChange(WindowConnection* connection, const XFocusChangeEvent& focus)
   connection->Focused = hasFocus;
   // Keys released while another window has the focus send us no release.
   if (!hasFocus) connection->HeldKeys.reset();
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  if (shared.Pointer.HasFocus == hasFocus) return;
-  NoteFocus(&shared.Pointer, hasFocus);
-  PushEvent(&shared.Events, {hasFocus ? EventFocusIn : EventFocusOut, 0, 0, 0, 0});
+  QueueFocusChange(hasFocus);
 }
 
 // The close button leaves the window open: the program decides what a close request means.
@@ -116,11 +101,7 @@ void OnClientMessage(const WindowConnection& connection, const XClientMessageEve
   bool isDeleteRequest = message.message_type == connection.Atoms.WmProtocols &&
                          message.format == 32 &&
                          static_cast<Atom>(message.data.l[0]) == connection.Atoms.WmDeleteWindow;
-  if (!isDeleteRequest) return;
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  PushEvent(&shared.Events, {EventWindowClose, 0, 0, 0, 0});
-  PushKey(&shared.Keys, CloseButtonKeyText);
+  if (isDeleteRequest) QueueCloseRequest();
 }
 
 // Another client destroyed the window: nothing can reach the program any more, so it is asked

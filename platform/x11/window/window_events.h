@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "runtime_state.h"
+#include "window_connection.h"
 
 // The X events the client window listens to; property changes for the window manager's frame
 // extents, which may come late.

@@ -1,18 +1,43 @@
-#include "window_thread.h"
-
+// The runtime's own thread over Xlib: it makes the window, then handles the window's events and
+// the program's requests (a new caption, the stop), which a byte in a pipe wakes it for, until it
+// is told to stop.
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
-#include "runtime_state.h"
+#include "caption_text.h"
+#include "native_window.h"
+#include "runtime_shared.h"
+#include "window_backend.h"
 #include "window_create.h"
 #include "window_events.h"
 #include "x11_errors.h"
 
 namespace {
+
+// The pipe the program's thread wakes the runtime's thread with: opened before the thread
+// starts, closed once it has ended.
+struct WakePipe {
+  int ReadFd = -1;   // the runtime's thread polls this beside the X connection
+  int WriteFd = -1;  // the program's thread writes a byte here after a request
+};
+
+WakePipe& Wake() {
+  static WakePipe pipe;
+  return pipe;
+}
+
+// What the window handle points to while the window is open. Never destroyed: the GDI stand-in
+// may still hold the handle while the process ends.
+HWND__& NativeWindow() {
+  static HWND__* window = new HWND__;
+  return *window;
+}
 
 struct Requests {
   bool Stop = false;
@@ -68,29 +93,58 @@ void RunEventLoop(WindowConnection* connection, int wakeFd) {
 
 }  // namespace
 
-void RunWindowThread(const OpenRequest& request, std::promise<OpenOutcome> outcome) {
+std::string PrepareWindowThread() {
+  // Before any other Xlib call of the process: the GDI stand-in's connection lives on the
+  // program's thread beside ours.
+  XInitThreads();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return std::string("cannot make the window thread's wake-up pipe: ") + std::strerror(errno);
+  }
+  Wake().ReadFd = fds[0];
+  Wake().WriteFd = fds[1];
+  return {};
+}
+
+void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> outcome) {
   WindowConnection connection;
   OpenOutcome result;
-  result.Opened = CreateGraphicsWindow(&connection, request.Width, request.Height, request.Caption,
-                                       &result.Failure);
-  if (result.Opened) {
-    result.DisplayName = DisplayString(connection.XDisplay);
-    result.Window = connection.Client;
-    result.DrawingDisplay = connection.DrawingDisplay;
+  const std::string caption = NameWithoutFolderOrExtension(program_invocation_short_name);
+  if (CreateGraphicsWindow(&connection, width, height, caption, &result.Failure)) {
+    HWND__& native = NativeWindow();
+    native.DisplayName = DisplayString(connection.XDisplay);
+    native.Window = connection.Client;
+    native.DrawingDisplay = connection.DrawingDisplay;
     connection.DrawingDisplay = nullptr;
+    result.Window = &native;
   }
-  int wakeFd = SharedRuntime().WakeReadFd;
+  int wakeFd = Wake().ReadFd;
   outcome.set_value(std::move(result));
   if (connection.XDisplay == nullptr) return;
   RunEventLoop(&connection, wakeFd);
   DestroyGraphicsWindow(&connection);
 }
 
-void WakeWindowThread() {
-  int fd = SharedRuntime().WakeWriteFd;
+void WakeWindowThread(HWND /*window*/) {
+  int fd = Wake().WriteFd;
   if (fd < 0) return;
   char byte = 1;
   // A full pipe already holds a wake-up the thread has yet to read.
   while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+// The thread looks for StopRequested whenever it wakes.
+void PostStopRequest(HWND window) { WakeWindowThread(window); }
+
+void ReleaseWindowThread() {
+  WakePipe& wake = Wake();
+  if (wake.ReadFd >= 0) close(wake.ReadFd);
+  if (wake.WriteFd >= 0) close(wake.WriteFd);
+  wake.ReadFd = wake.WriteFd = -1;
+  HWND__& native = NativeWindow();
+  if (native.DrawingDisplay != nullptr) {
+    CloseDrawingConnection(native.DrawingDisplay);
+    native.DrawingDisplay = nullptr;
   }
 }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/window/window_runtime_control.h"
 #include "platform/x11/native_window.h"
-#include "platform/x11/window/window_runtime_control.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_input.h"

@@ -2,6 +2,6 @@
 // windows within one process.
 #pragma once
 
-// Stops the runtime's thread, destroys the window and closes its connection; the handle turns
+// Stops the runtime's thread, destroys the window and releases what it held; the handle turns
 // null. Does nothing when no window is open.
 void CloseGraphicsWindow();

@@ -1,17 +1,17 @@
 // The graphics-window runtime's operations, called on the program's thread. Everything that
-// touches the window's messages happens on the runtime's own thread (window_thread.cpp); this
-// side validates, posts requests to the window and reads what that thread has recorded.
-#include "window/graphics_window.h"
-
+// touches the window happens on the runtime's own thread (the backend's RunWindowThread); this
+// side validates, hands requests over through SharedRuntime() and the backend's wake-up, and
+// reads what that thread has recorded.
 #include <cstdlib>
 #include <future>
 #include <system_error>
 #include <thread>
 
 #include "open_arguments.h"
-#include "runtime_state.h"
-#include "wide_text.h"
-#include "window_thread.h"
+#include "runtime_shared.h"
+#include "window/graphics_window.h"
+#include "window_backend.h"
+#include "window_runtime_control.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 struct RuntimeControl {
   std::string Driver = "GDI";
   std::string LastFailure;
-  HWND Window = nullptr;
+  HWND Window = nullptr;  // null while no window is open
   std::thread* WindowThread = nullptr;
 };
 
@@ -28,7 +28,13 @@ RuntimeControl& Control() {
   return *control;
 }
 
-// A new window starts with empty queues, no focus and no wheel steps.
+// Why a window with these arguments cannot be opened, empty when it can.
+std::string CheckOpenArguments(int32_t width, int32_t height, int32_t bitsPerPixel) {
+  if (Control().Window != nullptr) return "a graphics window is already open";
+  return OpenArgumentsProblem(Control().Driver, width, height, bitsPerPixel);
+}
+
+// A new window starts with empty queues, no focus, no wheel steps and no request.
 void ResetSharedState(int32_t width, int32_t height) {
   RuntimeShared& shared = SharedRuntime();
   std::lock_guard<std::mutex> lock(shared.Lock);
@@ -39,16 +45,16 @@ void ResetSharedState(int32_t width, int32_t height) {
   shared.Pointer.ClientHeight = height;
   shared.PendingCaption.clear();
   shared.CaptionPending = false;
+  shared.StopRequested = false;
+  shared.WindowLost.clear();
 }
 
-// Starts the runtime's thread and waits until it has the window shown or has given up.
+// Starts the runtime's thread and waits until it has the window open or has given up.
 OpenOutcome StartWindowThread(int32_t width, int32_t height) {
   std::promise<OpenOutcome> promise;
   std::future<OpenOutcome> outcome = promise.get_future();
-  OpenRequest request{width, height, ExecutableName()};
   try {
-    Control().WindowThread =
-        new std::thread(RunWindowThread, std::move(request), std::move(promise));
+    Control().WindowThread = new std::thread(RunWindowThread, width, height, std::move(promise));
   } catch (const std::system_error& error) {
     return {nullptr, std::string("cannot start the window thread: ") + error.what()};
   }
@@ -65,24 +71,20 @@ void JoinWindowThread() {
 
 }  // namespace
 
-RuntimeShared& SharedRuntime() {
-  static RuntimeShared* shared = new RuntimeShared;
-  return *shared;
-}
-
 void SelectDriver(const std::string& name) { Control().Driver = name; }
 
 void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t /*pages*/,
                         int32_t /*flags*/, int32_t /*refreshRate*/) {
   RuntimeControl& control = Control();
-  control.LastFailure = control.Window != nullptr
-                            ? "a graphics window is already open"
-                            : OpenArgumentsProblem(control.Driver, width, height, bitsPerPixel);
+  control.LastFailure = CheckOpenArguments(width, height, bitsPerPixel);
+  if (!control.LastFailure.empty()) return;
+  control.LastFailure = PrepareWindowThread();
   if (!control.LastFailure.empty()) return;
   ResetSharedState(width, height);
   OpenOutcome outcome = StartWindowThread(width, height);
   if (outcome.Window == nullptr) {
     JoinWindowThread();
+    ReleaseWindowThread();
     control.LastFailure = outcome.Failure;
     return;
   }
@@ -97,10 +99,10 @@ void SetCaption(const std::string& text) {
   {
     RuntimeShared& shared = SharedRuntime();
     std::lock_guard<std::mutex> lock(shared.Lock);
-    shared.PendingCaption = CaptionFromUtf8(text);
+    shared.PendingCaption = text;
     shared.CaptionPending = true;
   }
-  PostMessageW(window, CaptionRequest, 0, 0);
+  WakeWindowThread(window);
 }
 
 HWND GetNativeWindowHandle() { return Control().Window; }
@@ -132,12 +134,32 @@ std::string ReadKey() {
   return PopKey(&shared.Keys);
 }
 
-void EndProgram(int32_t status) {
+void CloseGraphicsWindow() {
   RuntimeControl& control = Control();
-  if (control.Window != nullptr) {
-    PostMessageW(control.Window, StopRequest, 0, 0);
-    JoinWindowThread();
-    control.Window = nullptr;
+  if (control.Window == nullptr) return;
+  {
+    RuntimeShared& shared = SharedRuntime();
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    shared.StopRequested = true;
   }
+  PostStopRequest(control.Window);
+  JoinWindowThread();
+  ReleaseWindowThread();
+  control.Window = nullptr;
+  ResetSharedState(0, 0);
+}
+
+void EndProgram(int32_t status) {
+  std::string lost;
+  {
+    RuntimeShared& shared = SharedRuntime();
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    lost = shared.WindowLost;
+  }
+  if (!lost.empty()) {
+    ShowFailureLine("vendrasil: " + lost);
+    status = 1;
+  }
+  CloseGraphicsWindow();
   std::exit(status);
 }

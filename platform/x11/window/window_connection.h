@@ -1,38 +1,13 @@
-// The records the runtime's pieces share. RuntimeShared is read by the program's thread and
-// written by the runtime's thread, always under its Lock; WindowConnection belongs to the
-// runtime's thread alone.
+// The runtime thread's own record of its X connection and window, touched by that thread alone.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <bitset>
 #include <cstdint>
-#include <mutex>
-#include <string>
 
-#include "event_queue.h"
-#include "pointer_state.h"
 #include "window_placement.h"
 #include "x_connection.h"
-
-struct RuntimeShared {
-  std::mutex Lock;
-  EventQueue Events;
-  KeyBuffer Keys;
-  PointerState Pointer;
-  std::string PendingCaption;
-  bool CaptionPending = false;
-  bool StopRequested = false;
-  // Why the window is gone while the program runs (another client destroyed it); the program's
-  // way out then ends it with this line and status 1.
-  std::string WindowLost;
-  int WakeReadFd = -1;   // the runtime's thread polls this beside the X connection
-  int WakeWriteFd = -1;  // the program's thread writes a byte here after a request
-};
-
-// The one runtime of the process; never destroyed, so that a thread still running while the
-// process ends finds it intact.
-RuntimeShared& SharedRuntime();
 
 struct WindowConnection {
   Display* XDisplay = nullptr;

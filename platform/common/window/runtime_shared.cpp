@@ -1,0 +1,35 @@
+#include "runtime_shared.h"
+
+RuntimeShared& SharedRuntime() {
+  static RuntimeShared* shared = new RuntimeShared;
+  return *shared;
+}
+
+void QueueKeyPress(const KeyText& key, bool repeated) {
+  if (key.Text.empty()) return;
+  WindowEvent event{EventKeyDown, KeyEventCode(key), key.IsCharacter ? 1 : 0, 0, 0};
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  if (repeated) {
+    PushRepeatedKey(&shared.Keys, key.Text);
+    PushRepeatedEvent(&shared.Events, event);
+  } else {
+    PushKey(&shared.Keys, key.Text);
+    PushEvent(&shared.Events, event);
+  }
+}
+
+void QueueCloseRequest() {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  PushEvent(&shared.Events, {EventWindowClose, 0, 0, 0, 0});
+  PushKey(&shared.Keys, CloseButtonKeyText);
+}
+
+void QueueFocusChange(bool hasFocus) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  if (shared.Pointer.HasFocus == hasFocus) return;
+  NoteFocus(&shared.Pointer, hasFocus);
+  PushEvent(&shared.Events, {hasFocus ? EventFocusIn : EventFocusOut, 0, 0, 0, 0});
+}

@@ -1,0 +1,38 @@
+// What the program's thread and the runtime's own thread share. RuntimeShared is written by the
+// runtime's thread and read by the program's, always under its Lock.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "event_queue.h"
+#include "key_codes.h"
+#include "pointer_state.h"
+
+struct RuntimeShared {
+  std::mutex Lock;
+  EventQueue Events;
+  KeyBuffer Keys;
+  PointerState Pointer;
+  std::string PendingCaption;  // UTF-8, as the program gave it
+  bool CaptionPending = false;
+  bool StopRequested = false;  // for a window thread that looks for it when woken
+  // Why the window is gone while the program runs (another client destroyed it); the program's
+  // way out then ends it with this line and status 1.
+  std::string WindowLost;
+};
+
+// The one runtime of the process; never destroyed, so that a thread still running while the
+// process ends finds it intact.
+RuntimeShared& SharedRuntime();
+
+// A key press with text: its key and its event. An auto-repeat takes no new slot when it is
+// already the newest key (and event) waiting. Nothing for a key without text.
+void QueueKeyPress(const KeyText& key, bool repeated);
+
+// The close button: a close request and its key. The window stays open: the program decides
+// what a close request means.
+void QueueCloseRequest();
+
+// The keyboard focus came or went: noted, and an event queued, unless nothing changed.
+void QueueFocusChange(bool hasFocus);
