@@ -41,7 +41,8 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figure> Figures;
 };
 
-double Get(const std::map<std::string, Figure>& figures, const std::string& name, bool perParticle) {
+double Get(const std::map<std::string, Figure>& figures, const std::string& name,
+           bool perParticle) {
   auto found = figures.find(name);
   if (found == figures.end()) return 0.0;
   return perParticle ? found->second.NsPerParticle : found->second.NsPerIteration;
@@ -55,9 +56,7 @@ void Ratio(const char* what, double ratio, const char* target) {
   std::printf("| %-44s | %10.2f x      | %-9s |\n", what, ratio, target);
 }
 
-double Divide(double a, double b) {
-  return b > 0.0 ? a / b : 0.0;
-}
+double Divide(double a, double b) { return b > 0.0 ? a / b : 0.0; }
 
 constexpr double DefaultParticles = 69696;
 
@@ -78,12 +77,12 @@ void PrintTable(const std::map<std::string, Figure>& f) {
   const double floor = Get(f, "floor/default", true);
   Row("step default, pointer inside", step, "ns/p");
   Row("floor default (inline clock, own arc tangent)", floor, "ns/p");
-  Row("floor default with SecondsNow and C's atan2", Get(f, "library-floor/default", true),
-      "ns/p");
+  Row("floor default with SecondsNow and C's atan2", Get(f, "library-floor/default", true), "ns/p");
   Row("reference path default", Get(f, "reference/default", true), "ns/p");
   for (const char* path : {"scalar", "sse2", "avx2"}) {
     const double value = Get(f, std::string("path/") + path, true);
-    if (value > 0.0) Row((std::string("step default on the ") + path + " path").c_str(), value, "ns/p");
+    if (value > 0.0)
+      Row((std::string("step default on the ") + path + " path").c_str(), value, "ns/p");
   }
   const double read = Get(f, "clock/inline", true);
   Row("one clock reading, inline", read, "ns");

@@ -16,18 +16,12 @@
 
 std::string BenchSceneName(uint32_t pictureSide) {
   switch (pictureSide) {
-    case 66:
-      return "sixteenth";
-    case 132:
-      return "quarter";
-    case DefaultPictureSide:
-      return "default";
-    case 528:
-      return "four-times";
-    case 1056:
-      return "sixteen-times";
-    default:
-      return std::to_string(pictureSide);
+    case 66: return "sixteenth";
+    case 132: return "quarter";
+    case DefaultPictureSide: return "default";
+    case 528: return "four-times";
+    case 1056: return "sixteen-times";
+    default: return std::to_string(pictureSide);
   }
 }
 

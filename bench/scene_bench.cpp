@@ -83,8 +83,7 @@ void ClockBench(benchmark::State& state, bool inlineRead) {
 void RegisterSceneBenchmarks() {
   for (uint32_t side : BenchPictureSides) {
     const std::string name = BenchSceneName(side);
-    benchmark::RegisterBenchmark(("step/" + name + "/pointer-away").c_str(), StepBench, side,
-                                 false)
+    benchmark::RegisterBenchmark(("step/" + name + "/pointer-away").c_str(), StepBench, side, false)
         ->Unit(benchmark::kMillisecond);
   }
   const std::string name = BenchSceneName(DefaultPictureSide);

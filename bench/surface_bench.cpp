@@ -197,8 +197,8 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
     state.SkipWithError(GraphicsWindowFailure().c_str());
     return;
   }
-  PixelSurface surface = CreatePixelSurface(GetNativeWindowHandle(), scene.ScreenWidth,
-                                            scene.ScreenHeight);
+  PixelSurface surface =
+      CreatePixelSurface(GetNativeWindowHandle(), scene.ScreenWidth, scene.ScreenHeight);
   if (surface.Bits == nullptr) {
     state.SkipWithError("no pixel surface");
     return;

@@ -12,6 +12,8 @@ jobs=$(nproc)
 
 echo "test: shellcheck over the scripts (its errors and warnings)"
 shellcheck --severity=warning scripts/*.sh tests/*/*.sh bench/*.sh
+echo "test: the C++ files against .clang-format (scripts/format.sh --check)"
+scripts/format.sh --check
 
 echo "test: configuring and building into build-test/ (the Windows programs into build-test/tests/e2e/windows/)"
 # The Windows program's tests are asked for: without wine64 or MinGW-w64 the configure step stops.

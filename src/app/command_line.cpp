@@ -65,7 +65,9 @@ std::string HelpText() {
          "Turns a picture into a field of particles that flee the mouse pointer.\n"
          "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
          "picture file to show instead, known by its contents whatever its name:\n"
-         "  " + PictureFormatsRead() + ";\n"
+         "  " +
+         PictureFormatsRead() +
+         ";\n"
          "turned upright as its EXIF orientation says. A picture whose window would\n"
          "not fit the screen is scaled down until it does.\n"
          "\n"

@@ -154,9 +154,8 @@ Failure MakeWorkingPictureOf(Program& program) {
   GpBitmap* source =
       program.ShownPicture != nullptr ? program.ShownPicture : program.DecodedPicture;
   GpStatus drawn = Ok;
-  program.WorkingPicture = MakeWorkingPicture(source, &program.PictureWidth,
-                                              &program.PictureHeight, &program.ParticleCount,
-                                              &drawn);
+  program.WorkingPicture = MakeWorkingPicture(source, &program.PictureWidth, &program.PictureHeight,
+                                              &program.ParticleCount, &drawn);
   GdipDisposeImage(program.ShownPicture);
   program.ShownPicture = nullptr;
   // Without a working picture there is nothing to draw into: that is the picture's size.
@@ -198,8 +197,8 @@ Failure PrepareWindow(Program& program) {
   }
   program.BaseRadius = ComputeBaseRadius(program.PictureWidth, program.PictureHeight);
   program.RepelRadius = program.BaseRadius;
-  SeedParticles(program.Field, program.WorkingPicture, program.PictureWidth,
-                program.PictureHeight, program.ScreenWidth, program.ScreenHeight);
+  SeedParticles(program.Field, program.WorkingPicture, program.PictureWidth, program.PictureHeight,
+                program.ScreenWidth, program.ScreenHeight);
   StartFrameRate(&program.Rate);
   return {};
 }

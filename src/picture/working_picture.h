@@ -9,9 +9,8 @@
 // them) and its pixel count. The sizes and the count stay 0 when the decoded picture has none.
 // When asked, *drawStatus receives the drawing's status: the service may decode the picture's
 // pixels only then, so a damaged file can be refused here.
-GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth,
-                             float* pictureHeight, uint32_t* particleCount,
-                             GpStatus* drawStatus = nullptr);
+GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, float* pictureHeight,
+                             uint32_t* particleCount, GpStatus* drawStatus = nullptr);
 // Colour 0xAARRGGBB of column x, row y, counted from the top left.
 ARGB ReadPicturePixel(GpBitmap* workingPicture, int32_t x, int32_t y);
 

@@ -44,8 +44,8 @@ void ClearPixelSurface(const PixelSurface& surface) {
 }
 
 void PresentPixelSurface(const PixelSurface& surface) {
-  BitBlt(surface.WindowDC, 0, 0, static_cast<int>(surface.Width),
-         static_cast<int>(surface.Height), surface.MemoryDC, 0, 0, SRCCOPY);
+  BitBlt(surface.WindowDC, 0, 0, static_cast<int>(surface.Width), static_cast<int>(surface.Height),
+         surface.MemoryDC, 0, 0, SRCCOPY);
 }
 
 void ReleasePixelSurface(const PixelSurface& surface, HWND window) {

@@ -22,7 +22,7 @@ inline constexpr double ArcTangentNaN = std::numeric_limits<double>::quiet_NaN()
 // P(s), highest power first, with (atan u - u) / u^3 ~ P(u^2) for |u| <= tan(pi/8): a
 // Chebyshev fit of degree 10, whose error there is below 6e-18 of atan u.
 inline constexpr double ArcTangentCoefficients[] = {
-    -0x1.3a2b7a07caea9p-6, 0x1.41603647c7a7cp-5,  -0x1.a098bb6ba4941p-5, 0x1.dfe61e80903d2p-5,
-    -0x1.10fa75382537fp-4, 0x1.3b1262d95579ep-4,  -0x1.745d0b26b83e7p-4, 0x1.c71c7185314cbp-4,
-    -0x1.24924924360cbp-3, 0x1.999999999934ap-3,  -0x1.5555555555555p-2,
+    -0x1.3a2b7a07caea9p-6, 0x1.41603647c7a7cp-5, -0x1.a098bb6ba4941p-5, 0x1.dfe61e80903d2p-5,
+    -0x1.10fa75382537fp-4, 0x1.3b1262d95579ep-4, -0x1.745d0b26b83e7p-4, 0x1.c71c7185314cbp-4,
+    -0x1.24924924360cbp-3, 0x1.999999999934ap-3, -0x1.5555555555555p-2,
 };

@@ -55,8 +55,7 @@ struct Avx2Lanes {
   static Mask Equal(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static Mask EitherNaN(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_UNORD_Q); }
   static Mask SignSet(Doubles a) {
-    return _mm256_castsi256_pd(
-        _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(a)));
+    return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(a)));
   }
   static Mask And(Mask a, Mask b) { return _mm256_and_pd(a, b); }
   static Mask Or(Mask a, Mask b) { return _mm256_or_pd(a, b); }
@@ -64,9 +63,7 @@ struct Avx2Lanes {
   static Doubles Select(Mask where, Doubles ifSet, Doubles ifClear) {
     return _mm256_blendv_pd(ifClear, ifSet, where);
   }
-  static unsigned LanesSet(Mask mask) {
-    return static_cast<unsigned>(_mm256_movemask_pd(mask));
-  }
+  static unsigned LanesSet(Mask mask) { return static_cast<unsigned>(_mm256_movemask_pd(mask)); }
 
   static Ints IntsOf(uint32_t value) { return _mm256_set1_epi32(static_cast<int32_t>(value)); }
   static Ints LowBits(Doubles a) { return _mm256_castpd_si256(a); }
@@ -81,9 +78,7 @@ struct Avx2Lanes {
   static Ints ShiftRightSigned(Ints a) {
     return _mm256_srai_epi32(a, Bits);
   }
-  static Ints HighHalf(Ints a, Ints b) {
-    return _mm256_srli_epi64(_mm256_mul_epi32(a, b), 32);
-  }
+  static Ints HighHalf(Ints a, Ints b) { return _mm256_srli_epi64(_mm256_mul_epi32(a, b), 32); }
   static Doubles DoublesOf(Ints a) {
     const __m256i packed =
         _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));

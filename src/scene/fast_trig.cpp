@@ -4,13 +4,9 @@
 
 #include "scene/lane_kernels.h"
 
-double FastSin(double angle) {
-  return portable::Sine<ScalarLanes>(angle);
-}
+double FastSin(double angle) { return portable::Sine<ScalarLanes>(angle); }
 
-double FastCos(double angle) {
-  return portable::Cosine<ScalarLanes>(angle);
-}
+double FastCos(double angle) { return portable::Cosine<ScalarLanes>(angle); }
 
 double PointDistance(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
@@ -18,6 +14,4 @@ double PointDistance(double x1, double y1, double x2, double y2) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-double ArcTangent(double y, double x) {
-  return portable::ArcTangentOf<ScalarLanes>(y, x);
-}
+double ArcTangent(double y, double x) { return portable::ArcTangentOf<ScalarLanes>(y, x); }

@@ -28,8 +28,8 @@ typename L::Ints TimesNine(typename L::Ints a) {
 template <class L>
 typename L::Doubles SineOfPhases(typename L::Ints phase) {
   using Ints = typename L::Ints;
-  const Ints u = L::template ShiftRightSigned<2>(
-      L::SubInts(L::AddInts(phase, phase), L::IntsOf(0x80000000u)));
+  const Ints u =
+      L::template ShiftRightSigned<2>(L::SubInts(L::AddInts(phase, phase), L::IntsOf(0x80000000u)));
   const Ints h = L::HighHalf(u, u);
   // All ones in the second half-turn, where the XOR below flips q to its ones' complement.
   const Ints secondHalf = L::template ShiftRightSigned<31>(phase);
@@ -105,8 +105,8 @@ typename L::Doubles ArcTangentOf(typename L::Doubles y, typename L::Doubles x) {
                             L::Broadcast(ArcTangentDownScale), L::Broadcast(1.0));
   n = L::Mul(n, scale);
   d = L::Mul(d, scale);
-  const D u = L::Div(L::Select(beyondEighth, L::Sub(n, d), n),
-                     L::Select(beyondEighth, L::Add(n, d), d));
+  const D u =
+      L::Div(L::Select(beyondEighth, L::Sub(n, d), n), L::Select(beyondEighth, L::Add(n, d), d));
   const D s = L::Mul(u, u);
   const D atanU = L::Add(u, L::Mul(L::Mul(u, s), ArcTangentPolynomial<L>(s)));
   // atan2 = m pi/4 + sign atanU: m counts the eighths, sign is -1 where the octant mirrors.
@@ -115,8 +115,8 @@ typename L::Doubles ArcTangentOf(typename L::Doubles y, typename L::Doubles x) {
   const D sign = L::Select(mirrored, L::Broadcast(-1.0), L::Broadcast(1.0));
   const D base = L::Select(swapped, L::Broadcast(2.0),
                            L::Select(negativeX, L::Broadcast(4.0), L::Broadcast(0.0)));
-  const D eighths = L::Add(base, L::Mul(sign, L::Select(beyondEighth, L::Broadcast(1.0),
-                                                         L::Broadcast(0.0))));
+  const D eighths =
+      L::Add(base, L::Mul(sign, L::Select(beyondEighth, L::Broadcast(1.0), L::Broadcast(0.0))));
   const D small = L::Add(L::Mul(sign, atanU), L::Mul(eighths, L::Broadcast(QuarterPiLow)));
   const D angle = L::Add(L::Mul(eighths, L::Broadcast(QuarterPiHigh)), small);
   // angle >= +0 here; y gives the sign. NaN in either argument gives one NaN, the same bits on
@@ -254,8 +254,8 @@ void StepInBlocks(Particle* particles, size_t count, const StepInputs& inputs, C
   }
   for (; index + L::Width <= count; index += L::Width) {
     const size_t next = index + L::Width;
-    BlockTimeReader<L, Clock> reader{next + L::Width <= count ? particles + next : nullptr,
-                                     &inputs, &clock, times[current ^ 1]};
+    BlockTimeReader<L, Clock> reader{next + L::Width <= count ? particles + next : nullptr, &inputs,
+                                     &clock, times[current ^ 1]};
     StepBlock<L>(particles + index, inputs, times[current], reader);
     current ^= 1;
   }

@@ -54,8 +54,8 @@ void StepParticlesPlain(ParticleField& field, int32_t repelRadius, int32_t point
     const double push = repelRadius / distance;
     const double sinA = FastSin(angle);
     const double t1 = secondsNow();
-    particle.X = ((FastCos(t1) * HorizontalWobble + push) * sinA + x) +
-                 (particle.HomeX - x) / ReturnDivisor;
+    particle.X =
+        ((FastCos(t1) * HorizontalWobble + push) * sinA + x) + (particle.HomeX - x) / ReturnDivisor;
     const double cosA = FastCos(angle);
     const double t2 = secondsNow();
     particle.Y = ((FastSin(t2 / VerticalWobbleTimeDivisor) * VerticalWobble + push) * cosA + y) +

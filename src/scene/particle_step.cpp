@@ -44,12 +44,9 @@ StepPath ChosenStepPath() {
 
 const char* StepPathName(StepPath path) {
   switch (path) {
-    case StepPath::Scalar:
-      return "scalar";
-    case StepPath::Sse2:
-      return "sse2";
-    case StepPath::Avx2:
-      return "avx2";
+    case StepPath::Scalar: return "scalar";
+    case StepPath::Sse2: return "sse2";
+    case StepPath::Avx2: return "avx2";
   }
   return "unknown";
 }

@@ -19,8 +19,7 @@ StepPath ChosenStepPath();
 const char* StepPathName(StepPath path);
 // The law's arc tangent of each pair (ys[i], xs[i]) into angles[i], as the given path works it
 // out; every path gives the same bits.
-void ArcTangentsOn(StepPath path, const double* ys, const double* xs, double* angles,
-                   size_t count);
+void ArcTangentsOn(StepPath path, const double* ys, const double* xs, double* angles, size_t count);
 // StepParticles on the given path, which must be one of StepPathsOnThisMachine.
 void StepParticlesOn(StepPath path, ParticleField& field, int32_t repelRadius, int32_t pointerX,
                      int32_t pointerY, PixelView pixels, SecondsClock secondsNow);

@@ -22,12 +22,13 @@ struct WindowEvent {
 static_assert(sizeof(WindowEvent) == 20);
 
 // Event types. Only EventWindowClose has a fixed value; the others are this runtime's own.
-inline constexpr int32_t EventKeyDown = 1;      // Value1: key code as ReadKey's text, Value2: 1 if a character key
-inline constexpr int32_t EventKeyUp = 2;        // likewise
-inline constexpr int32_t EventMouseMove = 3;    // Value1, Value2: client position
-inline constexpr int32_t EventMouseDown = 4;    // Value1, Value2: position, Value3: button bit
-inline constexpr int32_t EventMouseUp = 5;      // likewise
-inline constexpr int32_t EventMouseWheel = 6;   // Value1, Value2: position, Value3: +1 up, -1 down
+inline constexpr int32_t EventKeyDown =
+    1;  // Value1: key code as ReadKey's text, Value2: 1 if a character key
+inline constexpr int32_t EventKeyUp = 2;       // likewise
+inline constexpr int32_t EventMouseMove = 3;   // Value1, Value2: client position
+inline constexpr int32_t EventMouseDown = 4;   // Value1, Value2: position, Value3: button bit
+inline constexpr int32_t EventMouseUp = 5;     // likewise
+inline constexpr int32_t EventMouseWheel = 6;  // Value1, Value2: position, Value3: +1 up, -1 down
 inline constexpr int32_t EventFocusIn = 7;
 inline constexpr int32_t EventFocusOut = 8;
 inline constexpr int32_t EventWindowClose = 13;

@@ -26,14 +26,16 @@ std::vector<char> FileBytes(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const std::vector<char>& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class CommandLineTest : public ProgramOnServer {
  protected:
   void SetUp() override {
     ProgramOnServer::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vendrasil-e2e-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vendrasil-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     files_ = pattern;
   }
@@ -123,8 +125,8 @@ TEST_F(CommandLineTest, APictureFileGivesWhatEmbeddingTheSameFileGives) {
     const Screenshot shot = ShotWhen([](const Screenshot& s) {
       return std::any_of(s.Pixels.begin(), s.Pixels.end(), [](uint32_t p) { return !IsGrey(p); });
     });
-    picture.Colour = std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
-                                 [](uint32_t p) { return !IsGrey(p); });
+    picture.Colour =
+        std::any_of(shot.Pixels.begin(), shot.Pixels.end(), [](uint32_t p) { return !IsGrey(p); });
     EXPECT_EQ(picture.Width, 462);
     EXPECT_EQ(picture.Height, 248);
     EXPECT_EQ(picture.Caption.rfind("Vendrasil v1 / #Particles: 13,068", 0), 0u) << picture.Caption;
@@ -143,8 +145,8 @@ TEST_F(CommandLineTest, APictureFileGivesWhatEmbeddingTheSameFileGives) {
 // One 40 x 30 picture in every format the program reads: each gives the JPEG's window and
 // particle count, in colour.
 TEST_F(CommandLineTest, EachFormatGivesTheWindowAndParticlesOfTheSameJpeg) {
-  const char* files[] = {"colour-40x30.jpg",  "colour-40x30.png",  "colour-40x30.gif",
-                         "colour-40x30.bmp",  "colour-40x30.tif",  "colour-40x30.webp",
+  const char* files[] = {"colour-40x30.jpg",  "colour-40x30.png", "colour-40x30.gif",
+                         "colour-40x30.bmp",  "colour-40x30.tif", "colour-40x30.webp",
                          "colour-40x30.heic", "colour-40x30.avif"};
   std::vector<ShownPicture> shown;
   for (const char* file : files) {
@@ -157,8 +159,8 @@ TEST_F(CommandLineTest, EachFormatGivesTheWindowAndParticlesOfTheSameJpeg) {
     const Screenshot shot = ShotWhen([](const Screenshot& s) {
       return std::any_of(s.Pixels.begin(), s.Pixels.end(), [](uint32_t p) { return !IsGrey(p); });
     });
-    picture.Colour = std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
-                                 [](uint32_t p) { return !IsGrey(p); });
+    picture.Colour =
+        std::any_of(shot.Pixels.begin(), shot.Pixels.end(), [](uint32_t p) { return !IsGrey(p); });
     EXPECT_TRUE(picture.Colour);
     shown.push_back(picture);
     SendCloseRequest(probe_, window_);
@@ -182,9 +184,8 @@ TEST_F(CommandLineTest, TransparentPartsOfAPictureShowTheBackground) {
   StartServer();
   StartWithArguments(kProgram, {kPictures + "/half-transparent-40x30.png"});
   auto isRed = [](uint32_t p) { return (p & 0xFFFFFF) == 0xDC1E1E; };
-  const Screenshot shot = ShotWhen([&](const Screenshot& s) {
-    return std::any_of(s.Pixels.begin(), s.Pixels.end(), isRed);
-  });
+  const Screenshot shot = ShotWhen(
+      [&](const Screenshot& s) { return std::any_of(s.Pixels.begin(), s.Pixels.end(), isRed); });
   SaveArtifact(shot, "half_transparent_picture");
   ASSERT_TRUE(std::any_of(shot.Pixels.begin(), shot.Pixels.end(), isRed));
   for (const uint32_t pixel : shot.Pixels) {
@@ -196,7 +197,16 @@ TEST_F(CommandLineTest, TransparentPartsOfAPictureShowTheBackground) {
 
 // A picture file that cannot be shown: one line naming it and why, status 1, no window.
 enum class Make {
-  Nothing, Folder, Fifo, Unreadable, Empty, Text, Truncated, AtLimit, TooLarge, OnePixel
+  Nothing,
+  Folder,
+  Fifo,
+  Unreadable,
+  Empty,
+  Text,
+  Truncated,
+  AtLimit,
+  TooLarge,
+  OnePixel
 };
 
 struct BadFileCase {
@@ -251,7 +261,8 @@ TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
     bool windowCreated = true;
     EXPECT_EQ(RunToEnd({path}, &windowCreated), 1);
     EXPECT_FALSE(windowCreated);
-    EXPECT_EQ(program_.Stderr.rfind("vendrasil: " + path + ": " + c.Reason, 0), 0u) << program_.Stderr;
+    EXPECT_EQ(program_.Stderr.rfind("vendrasil: " + path + ": " + c.Reason, 0), 0u)
+        << program_.Stderr;
     EXPECT_EQ(std::count(program_.Stderr.begin(), program_.Stderr.end(), '\n'), 1)
         << program_.Stderr;
   }
@@ -264,7 +275,8 @@ TEST_F(CommandLineTest, HelpAndVersionPrintToStdoutAndExitZeroWithoutADisplay) {
     std::vector<const char*> Holds;
   };
   const InfoCase cases[] = {
-      {"--help", "Usage: vendrasil [OPTION]... [PICTURE]\n",
+      {"--help",
+       "Usage: vendrasil [OPTION]... [PICTURE]\n",
        {"--help", "--version", "--actual-size", "EXIF orientation", "mouse", "left mouse button",
         "Esc"}},
       {"-h", "Usage: vendrasil [OPTION]... [PICTURE]\n", {}},

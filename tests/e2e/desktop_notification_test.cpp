@@ -177,7 +177,8 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
     ASSERT_TRUE(WaitForExit(&program, kPatientMs, &status));
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::milliseconds(kPromptMs));
-    const std::string line = "vendrasil: " + picture + ": cannot open it: No such file or directory";
+    const std::string line =
+        "vendrasil: " + picture + ": cannot open it: No such file or directory";
     EXPECT_EQ(status, 1);
     EXPECT_EQ(program.Stderr, line + "\n");
     if (test.Notified) {

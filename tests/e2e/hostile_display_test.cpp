@@ -34,7 +34,8 @@ std::vector<std::string> StatFields(const std::string& path) {
 double CpuSeconds(pid_t pid) {
   std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
   if (fields.size() < 13) return -1.0;
-  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (std::stod(fields[11]) + std::stod(fields[12])) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // True when no thread of the process is running or waiting to run.

@@ -43,11 +43,12 @@ class InputFloodTest : public EachProgram {
   // A mouse moving over the whole client area at random, `perSecond` positions a second.
   void StreamMotion(int perSecond) {
     Window window = window_;
-    ASSERT_TRUE(StartInputStream(&motion_, server_.Name, perSecond, [window](Display* d, long tick) {
-      std::minstd_rand random(static_cast<unsigned>(tick) + 1);
-      MovePointer(d, window, static_cast<int>(random() % kClientWidth),
-                  static_cast<int>(random() % kClientHeight));
-    }));
+    ASSERT_TRUE(
+        StartInputStream(&motion_, server_.Name, perSecond, [window](Display* d, long tick) {
+          std::minstd_rand random(static_cast<unsigned>(tick) + 1);
+          MovePointer(d, window, static_cast<int>(random() % kClientWidth),
+                      static_cast<int>(random() % kClientHeight));
+        }));
   }
 
   // Waits until the program has drawn at least `frames` frames in caption intervals that began

@@ -24,7 +24,7 @@ struct Rgb {
 };
 
 struct Photo {
-  int Width;   // as shown
+  int Width;  // as shown
   int Height;
 };
 
@@ -37,7 +37,9 @@ int Noise(int x, int y) {
   return static_cast<int>(h % 17) - 8;
 }
 
-JSAMPLE Clamped(int value) { return static_cast<JSAMPLE>(value < 0 ? 0 : value > 255 ? 255 : value); }
+JSAMPLE Clamped(int value) {
+  return static_cast<JSAMPLE>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
 
 // The photo's pixel at (x, y) as shown.
 Rgb PhotoPixel(const Photo& photo, int x, int y) {
@@ -53,26 +55,76 @@ Rgb PhotoPixel(const Photo& photo, int x, int y) {
 // inverse of what the orientation asks a viewer to do.
 void ShownAt(int orientation, int width, int height, int x, int y, int* shownX, int* shownY) {
   switch (orientation) {
-    case 2: *shownX = width - 1 - x; *shownY = y; break;
-    case 3: *shownX = width - 1 - x; *shownY = height - 1 - y; break;
-    case 4: *shownX = x; *shownY = height - 1 - y; break;
-    case 5: *shownX = y; *shownY = x; break;
-    case 6: *shownX = height - 1 - y; *shownY = x; break;
-    case 7: *shownX = height - 1 - y; *shownY = width - 1 - x; break;
-    case 8: *shownX = y; *shownY = width - 1 - x; break;
-    default: *shownX = x; *shownY = y; break;
+    case 2:
+      *shownX = width - 1 - x;
+      *shownY = y;
+      break;
+    case 3:
+      *shownX = width - 1 - x;
+      *shownY = height - 1 - y;
+      break;
+    case 4:
+      *shownX = x;
+      *shownY = height - 1 - y;
+      break;
+    case 5:
+      *shownX = y;
+      *shownY = x;
+      break;
+    case 6:
+      *shownX = height - 1 - y;
+      *shownY = x;
+      break;
+    case 7:
+      *shownX = height - 1 - y;
+      *shownY = width - 1 - x;
+      break;
+    case 8:
+      *shownX = y;
+      *shownY = width - 1 - x;
+      break;
+    default:
+      *shownX = x;
+      *shownY = y;
+      break;
   }
 }
 
 // An APP1 segment's body that holds only the EXIF orientation: "Exif", a little-endian TIFF
 // header and one directory of one SHORT entry.
 std::vector<JOCTET> ExifOrientation(int orientation) {
-  const JOCTET body[] = {'E', 'x', 'i', 'f', 0, 0,
-                         'I', 'I', 42, 0, 8, 0, 0, 0,     // TIFF header, directory at 8
-                         1, 0,                            // one entry
-                         0x12, 0x01, 3, 0, 1, 0, 0, 0,    // orientation, SHORT, one value
-                         static_cast<JOCTET>(orientation), 0, 0, 0,
-                         0, 0, 0, 0};                     // no next directory
+  const JOCTET body[] = {'E',
+                         'x',
+                         'i',
+                         'f',
+                         0,
+                         0,
+                         'I',
+                         'I',
+                         42,
+                         0,
+                         8,
+                         0,
+                         0,
+                         0,  // TIFF header, directory at 8
+                         1,
+                         0,  // one entry
+                         0x12,
+                         0x01,
+                         3,
+                         0,
+                         1,
+                         0,
+                         0,
+                         0,  // orientation, SHORT, one value
+                         static_cast<JOCTET>(orientation),
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         0};  // no next directory
   return {body, body + sizeof body};
 }
 

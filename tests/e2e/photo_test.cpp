@@ -22,7 +22,9 @@ constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
 bool IsRed(uint32_t p) { return (p >> 16 & 0xFF) > 170 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) < 90; }
-bool IsBlue(uint32_t p) { return (p >> 16 & 0xFF) < 90 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) > 170; }
+bool IsBlue(uint32_t p) {
+  return (p >> 16 & 0xFF) < 90 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) > 170;
+}
 
 // Where the particles are: the box around every pixel that is not the background, and the
 // marks' pixels in each half of it.
@@ -82,8 +84,8 @@ bool ManagerAnswersFrameRequests(Display* display) {
   request.xclient.format = 32;
   XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(display);
-  const bool answered = WaitUntil(
-      [&] { return ReadLongs(display, window, "_NET_FRAME_EXTENTS").size() == 4; }, 500);
+  const bool answered =
+      WaitUntil([&] { return ReadLongs(display, window, "_NET_FRAME_EXTENTS").size() == 4; }, 500);
   XDestroyWindow(display, window);
   XSync(display, False);
   return answered;
@@ -104,8 +106,8 @@ struct PhotoCase {
 // 548 wide (3.5 x 548 = 1918) and 432 high (2.5 x 432 = 1080), the aspect kept.
 const PhotoCase kPhotoCases[] = {
     {"a landscape phone photo", "phone-4032x3024.jpg", false, false, 1918, 1028, "225,228"},
-    {"the same photo stored turned, EXIF orientation 6", "phone-4032x3024-orientation-6.jpg",
-     true, true, 1134, 1080, "139,968"},
+    {"the same photo stored turned, EXIF orientation 6", "phone-4032x3024-orientation-6.jpg", true,
+     true, 1134, 1080, "139,968"},
 };
 
 class PhotoTest : public EachProgram {
@@ -214,8 +216,8 @@ TEST_F(PictureSizeTest, ATinyPictureGetsTheLeastWindow) {
   const std::string caption = ReadUtf8Caption(probe_, window_);
   EXPECT_EQ(caption.rfind(std::string(kCaptionPrefix) + "#Particles: 1 ", 0), 0u) << caption;
   const Screenshot shot = ShotWhen([](const Screenshot& s) {
-    return FrameShown(s) &&
-           std::any_of(s.Pixels.begin(), s.Pixels.end(), [](uint32_t p) { return p != kBackground; });
+    return FrameShown(s) && std::any_of(s.Pixels.begin(), s.Pixels.end(),
+                                        [](uint32_t p) { return p != kBackground; });
   });
   const Drawn drawn = ReadDrawn(shot);
   EXPECT_NEAR(drawn.Left, 159, 40);
@@ -271,8 +273,8 @@ TEST_F(PictureSizeTest, APhonePhotoFitsTheWorkAreaThePanelsLeave) {
   XChangeProperty(probe_, root, XInternAtom(probe_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(areas.data()),
                   static_cast<int>(areas.size()));
-  XChangeProperty(probe_, root, XInternAtom(probe_, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL,
-                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(current.data()), 1);
+  XChangeProperty(probe_, root, XInternAtom(probe_, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(current.data()), 1);
   XSync(probe_, False);
   StartProgram(nullptr, "C", {kPhotos + "/phone-4032x3024.jpg"});
   int width = 0;

@@ -26,8 +26,13 @@ pid_t LinuxWindowPid(const LaunchedProgram& program) { return program.Pid; }
 }  // namespace
 
 const ProgramKind kLinuxProgram = {
-    "Linux", VENDRASIL_PROGRAM, VENDRASIL_BAD_PICTURE_PROGRAM, StartLinuxProgram, LinuxWindowPid,
-    Kill, false,
+    "Linux",
+    VENDRASIL_PROGRAM,
+    VENDRASIL_BAD_PICTURE_PROGRAM,
+    StartLinuxProgram,
+    LinuxWindowPid,
+    Kill,
+    false,
 };
 
 std::string KindName(const testing::TestParamInfo<const ProgramKind*>& info) {

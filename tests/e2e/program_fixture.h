@@ -49,8 +49,7 @@ struct ProgramKind {
   // Starts `path` with `arguments` on `display` (DISPLAY unset when null), with LC_ALL
   // `locale` when not null.
   bool (*Start)(LaunchedProgram* program, const std::string& path,
-                const std::vector<std::string>& arguments, const char* display,
-                const char* locale);
+                const std::vector<std::string>& arguments, const char* display, const char* locale);
   // The pid the program's window carries in _NET_WM_PID; -1 when none is known in time.
   pid_t (*WindowPid)(const LaunchedProgram& program);
   // Ends whatever Start began, in whatever state it is.

@@ -103,7 +103,10 @@ struct CaptionCase {
 constexpr CaptionCase kCaptionCases[] = {
     {"C", "69,696", "69,696", "69,696"},
     {"de_DE.UTF-8", "69.696", "69.696", "69.696"},
-    {"fr_FR.UTF-8", "69\u202f696", "69\xA0" "696", "69\u00a0696"},
+    {"fr_FR.UTF-8", "69\u202f696",
+     "69\xA0"
+     "696",
+     "69\u00a0696"},
 };
 
 TEST_P(ProgramTest, CaptionShowsTheParticleCountAndAFrameRate) {
@@ -130,10 +133,13 @@ TEST_F(LinuxProgramTest, CaptionHasALatin1NameBesideTheUtf8One) {
     std::string latin1 = std::string("Vendrasil v1 / #Particles: ") + c.Latin1Count + " / FPS: ";
     WaitForCaption(probe_, window_, base, kFrameWaitMs);
     std::string shown;
-    EXPECT_TRUE(WaitUntil([&] {
-      shown = ReadLatin1Caption(probe_, window_);
-      return shown.compare(0, latin1.size(), latin1) == 0;
-    }, kFrameWaitMs)) << shown;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          shown = ReadLatin1Caption(probe_, window_);
+          return shown.compare(0, latin1.size(), latin1) == 0;
+        },
+        kFrameWaitMs))
+        << shown;
     TapKey(probe_, XK_Escape);
     EXPECT_EQ(ExitStatusWithin(), 0);
   }

@@ -47,7 +47,7 @@ TEST_F(SoakTest, RandomPointerInputForTwoMinutes) {
   Window window = window_;
   // Seeded, so that a failing run can be repeated as it was.
   auto randomInput = [window, random = std::mt19937(20261221), down = false](Display* d,
-                                                                              long) mutable {
+                                                                             long) mutable {
     // Mostly over the client area, sometimes beyond its edges.
     std::uniform_int_distribution<int> x(-40, kClientWidth + 40);
     std::uniform_int_distribution<int> y(-40, kClientHeight + 40);
@@ -63,8 +63,8 @@ TEST_F(SoakTest, RandomPointerInputForTwoMinutes) {
   std::vector<long> kilobytes;
   for (int interval = 0; interval < kIntervals; ++interval) {
     ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, kFrameWaitMs))
-        << "no frame was counted for a while after " << interval << " intervals; stderr: "
-        << program_.Stderr;
+        << "no frame was counted for a while after " << interval
+        << " intervals; stderr: " << program_.Stderr;
     ASSERT_TRUE(IsRunning(&program_)) << program_.Stderr;
     frames.push_back(CaptionFrameRate(ReadUtf8Caption(probe_, window_)));
     kilobytes.push_back(ResidentKilobytes(program_.Pid));
@@ -85,7 +85,8 @@ TEST_F(SoakTest, RandomPointerInputForTwoMinutes) {
   // the same run on the same machine. Loosely, for a machine whose load changes meanwhile.
   EXPECT_GE(*std::min_element(frames.begin(), frames.end()), 1) << "an interval counted no frame";
   const long third = kIntervals / 3;
-  long early = Median({frames.begin() + kSettledInterval, frames.begin() + kSettledInterval + third});
+  long early =
+      Median({frames.begin() + kSettledInterval, frames.begin() + kSettledInterval + third});
   long late = Median({frames.end() - third, frames.end()});
   EXPECT_GE(late * 4, early) << "the frame rate fell from about " << early << " to " << late;
 

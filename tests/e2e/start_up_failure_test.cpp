@@ -73,7 +73,7 @@ TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
     SCOPED_TRACE(c.Name);
     const char* message = kind_->UnderWine ? c.WineMessage : c.Message;
     if (message == nullptr) continue;
-    const char* program = c.Program == nullptr    ? kind_->Program
+    const char* program = c.Program == nullptr       ? kind_->Program
                           : c.Program == kBadPicture ? kind_->BadPictureProgram
                                                      : c.Program;
     const char* display = c.Display == FailureCase::NoServer ? ":4093" : nullptr;

@@ -18,7 +18,8 @@ TEST_F(ProgramOnServer, WindowCarriesTheIconInSeveralSizes) {
     ASSERT_LE(at + 2 + static_cast<size_t>(width * height), icon.size()) << "a size is cut short";
     for (long i = 0; i < width * height; ++i) {
       // Xlib hands format-32 items back as sign-extended longs: only the low 32 bits count.
-      ASSERT_EQ((static_cast<unsigned long>(icon[at + 2 + i]) & 0xFFFFFFFFu) >> 24, 0xFFu) << "pixel " << i;
+      ASSERT_EQ((static_cast<unsigned long>(icon[at + 2 + i]) & 0xFFFFFFFFu) >> 24, 0xFFu)
+          << "pixel " << i;
     }
     sizes.push_back(width);
     at += 2 + static_cast<size_t>(width * height);

@@ -190,8 +190,8 @@ TEST_F(WindowManagerTest, WithTheFocusElsewhereThePointerIsIgnored) {
 
   // Another window in the screen's corner, away from the program's, takes the focus.
   XSetWindowAttributes attributes{};
-  Window other = XCreateWindow(probe_, DefaultRootWindow(probe_), 0, 0, 120, 90, 0,
-                               CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+  Window other = XCreateWindow(probe_, DefaultRootWindow(probe_), 0, 0, 120, 90, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, 0, &attributes);
   XMapWindow(probe_, other);
   SendToManager(probe_, other, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
   ASSERT_TRUE(WaitUntil([&] { return ReadInputFocus(probe_) == other; }))
@@ -217,11 +217,8 @@ struct ManagerCase {
 };
 
 constexpr ManagerCase kManagers[] = {
-    {"none", nullptr, false},
-    {"openbox", "openbox", true},
-    {"fluxbox", "fluxbox", true},
-    {"icewm", "icewm", true},
-    {"twm", "twm", false},
+    {"none", nullptr, false}, {"openbox", "openbox", true}, {"fluxbox", "fluxbox", true},
+    {"icewm", "icewm", true}, {"twm", "twm", false},
 };
 
 // gtest names the case by the manager, not by its bytes.
@@ -246,8 +243,7 @@ Window TopLevelOf(Display* display, Window window) {
   }
 }
 
-class EachWindowManager : public ProgramOnServer,
-                          public testing::WithParamInterface<ManagerCase> {
+class EachWindowManager : public ProgramOnServer, public testing::WithParamInterface<ManagerCase> {
  protected:
   void SetUp() override {
     ProgramOnServer::SetUp();
@@ -271,8 +267,8 @@ class EachWindowManager : public ProgramOnServer,
               !ReadLongs(probe_, DefaultRootWindow(probe_), "_NET_SUPPORTING_WM_CHECK").empty());
     };
     ASSERT_TRUE(WaitUntil([&] { return ready() || !IsRunning(&manager_); }) && ready())
-        << manager.Command << " did not start (scripts/setup-debian.sh installs it): "
-        << manager_.Stderr;
+        << manager.Command
+        << " did not start (scripts/setup-debian.sh installs it): " << manager_.Stderr;
   }
   void TearDown() override {
     ProgramOnServer::TearDown();
@@ -298,8 +294,8 @@ TEST_P(EachWindowManager, CentresTheWholeWindow) {
     Window root = 0;
     int x = 0, y = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (frame == 0 || XGetGeometry(probe_, frame, &root, &x, &y, &width, &height, &border,
-                                   &depth) == 0) {
+    if (frame == 0 ||
+        XGetGeometry(probe_, frame, &root, &x, &y, &width, &height, &border, &depth) == 0) {
       return false;
     }
     left = x;
@@ -371,8 +367,9 @@ TEST_F(ProgramOnServer, StartsUnderAManagerThatNeverGivesTheFocus) {
       if (event.type == MapRequest) XMapWindow(probe_, event.xmaprequest.window);
       if (event.type == ConfigureRequest) {
         const XConfigureRequestEvent& request = event.xconfigurerequest;
-        XWindowChanges changes{request.x,     request.y,     request.width, request.height,
-                               request.border_width, request.above, request.detail};
+        XWindowChanges changes{
+            request.x,     request.y,     request.width, request.height, request.border_width,
+            request.above, request.detail};
         XConfigureWindow(probe_, request.window, static_cast<unsigned>(request.value_mask),
                          &changes);
       }
@@ -383,7 +380,8 @@ TEST_F(ProgramOnServer, StartsUnderAManagerThatNeverGivesTheFocus) {
     serve();
     if (window_ == 0) window_ = FindProgramWindow(probe_, program_.Pid, 0);
     return window_ != 0 && CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0;
-  })) << "no frames without the focus; stderr: " << program_.Stderr;
+  })) << "no frames without the focus; stderr: "
+      << program_.Stderr;
   SendCloseRequest(probe_, window_);
   EXPECT_TRUE(WaitUntil([&] {
     serve();

@@ -23,7 +23,8 @@ class WineDesktopTest : public EachProgram {
   void SetUp() override {
     EachProgram::SetUp();
     StartServer();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vendrasil-wine-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vendrasil-wine-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     files_ = pattern;
   }

@@ -24,8 +24,8 @@ class WineFormatTest : public EachProgram {
     Shown shown;
     StartServer();
     const std::string picture = "Z:" + kPictures + "/" + file;
-    EXPECT_TRUE(LaunchUnderWineWith(&program_, kind_->Program, {picture}, server_.Name.c_str(),
-                                    "C"));
+    EXPECT_TRUE(
+        LaunchUnderWineWith(&program_, kind_->Program, {picture}, server_.Name.c_str(), "C"));
     window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), kPatientMs);
     EXPECT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
     if (window_ == 0) return shown;
@@ -44,8 +44,8 @@ TEST_P(WineFormatTest, PngGifBmpAndTiffOpenAsTheSameJpegDoes) {
   const Shown jpeg = ShowUnderWine("colour-40x30.jpg");
   // 20 x 15 particles.
   ASSERT_EQ(jpeg.Caption.rfind("Vendrasil v1 / #Particles: 300", 0), 0u) << jpeg.Caption;
-  for (const char* file : {"colour-40x30.png", "colour-40x30.gif", "colour-40x30.bmp",
-                           "colour-40x30.tif"}) {
+  for (const char* file :
+       {"colour-40x30.png", "colour-40x30.gif", "colour-40x30.bmp", "colour-40x30.tif"}) {
     SCOPED_TRACE(file);
     const Shown shown = ShowUnderWine(file);
     EXPECT_EQ(shown.Width, jpeg.Width);

@@ -98,6 +98,11 @@ bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& argume
 }
 
 const ProgramKind kWindowsProgramUnderWine = {
-    "Wine", VENDRASIL_WINDOWS_PROGRAM, VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM, LaunchUnderWineWith,
-    WineProgramPid, EndUnderWine, true,
+    "Wine",
+    VENDRASIL_WINDOWS_PROGRAM,
+    VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM,
+    LaunchUnderWineWith,
+    WineProgramPid,
+    EndUnderWine,
+    true,
 };

@@ -163,7 +163,8 @@ TEST_F(PictureFormatRefusals, DamagedFilesAreRefusedWithTheirFormatNamed) {
     SCOPED_TRACE(test.File);
     const std::vector<uint8_t> whole = ReadFileBytes(kFormats + "/" + test.File);
     ASSERT_GT(whole.size(), 40u);
-    std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(whole.size() * 3 / 8));
+    std::vector<uint8_t> cut(whole.begin(),
+                             whole.begin() + static_cast<ptrdiff_t>(whole.size() * 3 / 8));
     GpBitmap* bitmap = nullptr;
     EXPECT_EQ(DecodeBytes(cut, &bitmap), GenericError);
     EXPECT_EQ(bitmap, nullptr);

@@ -19,10 +19,10 @@ std::vector<uint8_t> WithOrientation(const std::vector<uint8_t>& jpeg, uint16_t 
                                      bool bigEndian = false) {
   const auto hi = static_cast<uint8_t>(orientation >> 8);
   const auto lo = static_cast<uint8_t>(orientation);
-  const std::vector<uint8_t> little = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
-                                       1, 0, 0, 0, lo, hi, 0, 0, 0, 0, 0, 0};
-  const std::vector<uint8_t> big = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3,
-                                    0, 0, 0, 1, hi, lo, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> little = {'I', 'I', 42, 0, 8, 0,  0,  0, 1, 0, 0x12, 0x01, 3,
+                                       0,   1,   0,  0, 0, lo, hi, 0, 0, 0, 0,    0,    0};
+  const std::vector<uint8_t> big = {'M', 'M', 0, 42, 0, 0,  0,  8, 0, 1, 0x01, 0x12, 0,
+                                    3,   0,   0, 0,  1, hi, lo, 0, 0, 0, 0,    0,    0};
   const std::vector<uint8_t>& tiff = bigEndian ? big : little;
   const size_t length = 2 + 6 + tiff.size();
   std::vector<uint8_t> file;
@@ -74,8 +74,7 @@ TEST_F(PictureOrientation, ThePropertyFillsTheCallersBufferAsGdiplusDoes) {
   EXPECT_EQ(size, sizeof(PropertyItem) + 2);
   std::vector<PropertyItem> buffer(2);
   PropertyItem* item = buffer.data();
-  EXPECT_EQ(GdipGetPropertyItem(picture, PropertyTagOrientation, size - 1, item),
-            InvalidParameter);
+  EXPECT_EQ(GdipGetPropertyItem(picture, PropertyTagOrientation, size - 1, item), InvalidParameter);
   ASSERT_EQ(GdipGetPropertyItem(picture, PropertyTagOrientation, size, item), Ok);
   EXPECT_EQ(item->id, PropertyTagOrientation);
   EXPECT_EQ(item->type, PropertyTagTypeShort);
@@ -128,10 +127,10 @@ TEST_F(PictureOrientation, EveryOrientationTurnsUpright) {
       }
     }
     GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(storedWidth, storedHeight, storedWidth * 4,
-                                        PixelFormat32bppARGB,
-                                        reinterpret_cast<BYTE*>(stored.data()), &bitmap),
-              Ok);
+    ASSERT_EQ(
+        GdipCreateBitmapFromScan0(storedWidth, storedHeight, storedWidth * 4, PixelFormat32bppARGB,
+                                  reinterpret_cast<BYTE*>(stored.data()), &bitmap),
+        Ok);
     ASSERT_EQ(GdipImageRotateFlip(bitmap, UprightTurn(static_cast<uint16_t>(orientation))), Ok);
     REAL width = 0, height = 0;
     ASSERT_EQ(GdipGetImageDimension(bitmap, &width, &height), Ok);
@@ -185,7 +184,10 @@ TEST_F(LockedPixels, AreTheBitmapsOwnInPlaceOneLockAtATime) {
     GpStatus Status;
   } cases[] = {
       {"a part", {1, 2, 3, 2}, ImageLockModeRead, PixelFormat32bppARGB, Ok},
-      {"past the right edge", {3, 0, 3, 1}, ImageLockModeRead, PixelFormat32bppARGB,
+      {"past the right edge",
+       {3, 0, 3, 1},
+       ImageLockModeRead,
+       PixelFormat32bppARGB,
        InvalidParameter},
       {"empty", {0, 0, 0, 1}, ImageLockModeRead, PixelFormat32bppARGB, InvalidParameter},
       {"before the top", {0, -1, 1, 1}, ImageLockModeRead, PixelFormat32bppARGB, InvalidParameter},

@@ -48,8 +48,9 @@ const Case Cases[] = {
      "696",
      "69\xA0"
      "696"},
-    {"a no-break space separator", "69\xC2\xA0"
-                                    "696",
+    {"a no-break space separator",
+     "69\xC2\xA0"
+     "696",
      "69\xC2\xA0"
      "696",
      "69\xA0"

@@ -78,8 +78,8 @@ TEST(FailureLine, AProcessEndingAfterTheSecondReasonKeepsTheFirstWhole) {
     _exit(1);
   });
   EXPECT_EQ(written.size(), first.size() + 1);
-  EXPECT_TRUE(written == first + "\n") << written.size() << " bytes, starting "
-                                        << written.substr(0, 40);
+  EXPECT_TRUE(written == first + "\n")
+      << written.size() << " bytes, starting " << written.substr(0, 40);
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST(RuntimeClockTest, CalibratedCounterDriftsLessThanAMillisecondAMinute) {
   const double span = MonotonicSeconds() - start;
   const double drift = OffsetFromMonotonic(clock) - startOffset;
   const double perMinute = drift / span * 60.0;
-  EXPECT_LT(std::fabs(perMinute), MostDriftPerMinute) << "drift " << drift * 1e6 << " us over " << span << " s";
+  EXPECT_LT(std::fabs(perMinute), MostDriftPerMinute)
+      << "drift " << drift * 1e6 << " us over " << span << " s";
   EXPECT_LT(std::fabs(startOffset), 1e-4);
 }
 

@@ -83,17 +83,28 @@ TEST(WindowPlacement, TheClientRoomIsTheMonitorsWorkAreaLessTheFrame) {
     ScreenRect Room;
   };
   const Case Cases[] = {
-      {"openbox on a bare screen", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {1, 1, 20, 1},
+      {"openbox on a bare screen",
+       {0, 0, 1920, 1080},
+       {0, 0, 1920, 1080},
+       {1, 1, 20, 1},
        {1, 20, 1918, 1059}},
-      {"a panel along the top", {0, 0, 1920, 1080}, {0, 32, 1920, 1048}, {0, 0, 0, 0},
+      {"a panel along the top",
+       {0, 0, 1920, 1080},
+       {0, 32, 1920, 1048},
+       {0, 0, 0, 0},
        {0, 32, 1920, 1048}},
       // _NET_WORKAREA spans every monitor: only its part on the pointer's monitor counts.
-      {"the second monitor of a wide work area", {1920, 0, 1280, 1024}, {0, 24, 3200, 1056},
-       {0, 0, 0, 0}, {1920, 24, 1280, 1000}},
-      {"a work area beside the monitor", {0, 0, 800, 600}, {800, 0, 800, 600}, {0, 0, 0, 0},
+      {"the second monitor of a wide work area",
+       {1920, 0, 1280, 1024},
+       {0, 24, 3200, 1056},
+       {0, 0, 0, 0},
+       {1920, 24, 1280, 1000}},
+      {"a work area beside the monitor",
+       {0, 0, 800, 600},
+       {800, 0, 800, 600},
+       {0, 0, 0, 0},
        {0, 0, 0, 0}},
-      {"a frame wider than the area", {0, 0, 10, 10}, {0, 0, 10, 10}, {8, 8, 40, 8},
-       {8, 40, 0, 0}},
+      {"a frame wider than the area", {0, 0, 10, 10}, {0, 0, 10, 10}, {8, 8, 40, 8}, {8, 40, 0, 0}},
   };
   for (const Case& row : Cases) {
     SCOPED_TRACE(row.Name);

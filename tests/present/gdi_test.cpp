@@ -80,8 +80,8 @@ TEST_F(GdiTest, GetDCRefusesWhatItCannotDrawInto) {
 TEST_F(GdiTest, GetDCRefusesADepth32Window) {
   XVisualInfo visual;
   // Xvfb offers one with its default extensions.
-  ASSERT_TRUE(XMatchVisualInfo(window_.XDisplay, DefaultScreen(window_.XDisplay), 32, TrueColor,
-                               &visual))
+  ASSERT_TRUE(
+      XMatchVisualInfo(window_.XDisplay, DefaultScreen(window_.XDisplay), 32, TrueColor, &visual))
       << "the server has no 32-bit visual";
   TestWindow argb;
   std::string error;
@@ -217,8 +217,8 @@ TEST_F(GdiBlitTest, CopiesOnlyTheRectangleAskedFor) {
     size_t wrong = 0;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        bool inside = x >= left && x < left + row.ShownWidth && y >= top &&
-                      y < top + row.ShownHeight;
+        bool inside =
+            x >= left && x < left + row.ShownWidth && y >= top && y < top + row.ShownHeight;
         uint32_t expected = inside ? Written(fromX + x - left, fromY + y - top) : 0;
         wrong += shown[x + y * kWidth] != expected;
       }

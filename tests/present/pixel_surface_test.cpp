@@ -34,10 +34,8 @@ struct SurfaceSize {
   int Height;
 };
 constexpr SurfaceSize kSizes[] = {
-    {924, 660},  // the reference window
-    {1, 1},
-    {3, 7},
-    {17, 5},  // odd widths: a row stride that is not a power of two
+    {924, 660},                   // the reference window
+    {1, 1},     {3, 7}, {17, 5},  // odd widths: a row stride that is not a power of two
     {255, 3},
 };
 

@@ -12,9 +12,7 @@ std::atomic<int64_t> Allocations{0};
 
 }  // namespace
 
-int64_t AllocationCount() {
-  return Allocations.load();
-}
+int64_t AllocationCount() { return Allocations.load(); }
 
 void* operator new(std::size_t size) {
   ++Allocations;
@@ -24,10 +22,6 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
+void operator delete(void* memory) noexcept { std::free(memory); }
 
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }

@@ -36,11 +36,30 @@ struct Pairs {
 // Every ordered pair of values the law may meet or that lie on a branch of the function: signed
 // zeros, subnormals, the screen's range, the largest values, infinities and NaN.
 Pairs SpecialPairs() {
-  const double values[] = {0.0,     -0.0,   Smallest, -Smallest, 3 * Smallest, -1e-310,
-                           1e-300,  -1e-300, 0.5,     -0.5,      1.0,          -1.0,
-                           3.0,     -4.0,   923.5,    -660.0,    1e300,        -1e300,
-                           std::numeric_limits<double>::max(),   -std::numeric_limits<double>::max(),
-                           Inf,     -Inf,   NaN,      -NaN};
+  const double values[] = {0.0,
+                           -0.0,
+                           Smallest,
+                           -Smallest,
+                           3 * Smallest,
+                           -1e-310,
+                           1e-300,
+                           -1e-300,
+                           0.5,
+                           -0.5,
+                           1.0,
+                           -1.0,
+                           3.0,
+                           -4.0,
+                           923.5,
+                           -660.0,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::max(),
+                           Inf,
+                           -Inf,
+                           NaN,
+                           -NaN};
   Pairs pairs;
   for (double y : values) {
     for (double x : values) pairs.Add(y, x);
@@ -60,15 +79,9 @@ Pairs RandomPairs(size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const double x = onScreen(random);
     switch (i % 4) {
-      case 0:
-        pairs.Add(onScreen(random), x);
-        break;
-      case 1:
-        pairs.Add(x * (TanEighthTurn + nearby(random)), unit(random) < 0 ? x : -x);
-        break;
-      case 2:
-        pairs.Add(x * (1.0 + nearby(random)), unit(random) < 0 ? x : -x);
-        break;
+      case 0: pairs.Add(onScreen(random), x); break;
+      case 1: pairs.Add(x * (TanEighthTurn + nearby(random)), unit(random) < 0 ? x : -x); break;
+      case 2: pairs.Add(x * (1.0 + nearby(random)), unit(random) < 0 ? x : -x); break;
       default:
         pairs.Add(std::ldexp(unit(random), exponent(random)),
                   std::ldexp(unit(random), exponent(random)));
@@ -190,8 +203,7 @@ TEST(ArcTangentTest, WithinThreeUnitsInTheLastPlace) {
   std::printf("worst error %.3f ulp, at atan2(%a, %a)\n", worst, pairs.Ys[worstIndex],
               pairs.Xs[worstIndex]);
   RecordProperty("worst_ulp", std::to_string(worst));
-  EXPECT_LE(worst, 3.0) << "atan2(" << pairs.Ys[worstIndex] << ", " << pairs.Xs[worstIndex]
-                        << ")";
+  EXPECT_LE(worst, 3.0) << "atan2(" << pairs.Ys[worstIndex] << ", " << pairs.Xs[worstIndex] << ")";
 }
 
 }  // namespace

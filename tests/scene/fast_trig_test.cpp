@@ -16,9 +16,7 @@ constexpr double LowestResult = -0.9999999938236029;
 constexpr double HalfTurnStart = 6.176397110908723e-9;
 
 // Bit patterns, so that -0.0 and +0.0 differ and no rounding hides a wrong last digit.
-uint64_t Bits(double value) {
-  return std::bit_cast<uint64_t>(value);
-}
+uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
 
 TEST(FastTrigTest, TabulatedAnglesAreBitExact) {
   struct Case {
@@ -73,8 +71,8 @@ TEST(FastTrigTest, SweepStaysWithinCrestsAndErrorBound) {
     const double cosine = FastCos(angle);
     ASSERT_TRUE(sine >= LowestResult && sine <= 1.0) << "FastSin(" << angle << ") = " << sine;
     ASSERT_TRUE(cosine >= LowestResult && cosine <= 1.0) << "FastCos(" << angle << ") = " << cosine;
-    largestError = std::max({largestError, std::abs(sine - std::sin(angle)),
-                             std::abs(cosine - std::cos(angle))});
+    largestError = std::max(
+        {largestError, std::abs(sine - std::sin(angle)), std::abs(cosine - std::cos(angle))});
   }
   EXPECT_LE(largestError, 6.9785e-4);
   EXPECT_GE(largestError, 6.97e-4);
@@ -96,12 +94,12 @@ TEST(PointDistanceTest, Cases) {
       {0, 0, 3, 4, 5.0},
       {3, 4, 0, 0, 5.0},
       {400, 200, 400, 300, 100.0},
-      {-1, -1, -1, -1, 0.0},                                   // +0.0, not -0.0
+      {-1, -1, -1, -1, 0.0},                                      // +0.0, not -0.0
       {0, 0, 1e200, 0, std::numeric_limits<double>::infinity()},  // no scaling against overflow
   };
   for (const Case& row : Cases) {
-    SCOPED_TRACE(testing::Message() << "(" << row.X1 << ", " << row.Y1 << ") to (" << row.X2
-                                    << ", " << row.Y2 << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "(" << row.X1 << ", " << row.Y1 << ") to (" << row.X2 << ", " << row.Y2 << ")");
     EXPECT_EQ(Bits(PointDistance(row.X1, row.Y1, row.X2, row.Y2)), Bits(row.Distance));
   }
 }

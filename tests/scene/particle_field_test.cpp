@@ -23,9 +23,7 @@ namespace {
 constexpr uint32_t Background = 0x40404040;
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
-uint64_t Bits(double value) {
-  return std::bit_cast<uint64_t>(value);
-}
+uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
 
 // Pixels over plain memory, filled as the window's would be; no window involved.
 struct TestSurface {
@@ -37,9 +35,7 @@ struct TestSurface {
   uint32_t At(uint32_t x, uint32_t y) const { return Pixels[x + size_t{y} * Surface.Width]; }
 };
 
-Particle ParticleAtHome(double x, double y, uint32_t color) {
-  return Particle{x, y, x, y, color};
-}
+Particle ParticleAtHome(double x, double y, uint32_t color) { return Particle{x, y, x, y, color}; }
 
 // --- Seeding -------------------------------------------------------------------------------
 

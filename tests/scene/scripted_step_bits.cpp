@@ -65,7 +65,7 @@ uint64_t RunFrames(const StepPath* path) {
     int32_t buttons = (frame >= 120 && frame < 150) || (frame >= 200 && frame < 210) ? 1 : 0;
     if (frame == 210) buttons = 3;
     if (frame % 97 >= 90) x = y = buttons = -1;  // the pointer away from the window
-    if (frame == 0) {  // exactly on particle 0's home: a zero distance
+    if (frame == 0) {                            // exactly on particle 0's home: a zero distance
       x = (ScreenWidth - PictureWidth) / 2;
       y = (ScreenHeight - PictureHeight) / 2;
     }

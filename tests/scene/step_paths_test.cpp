@@ -186,7 +186,10 @@ TEST(StepPathsTest, EveryPathPlotsExactlyWithinTheBounds) {
   } Cases[] = {
       {"lowest corner, exactly 1.0", 1.0, 1.0, {{1, 1}}},
       {"last column and row, exactly", Width - 1.0, Height - 1.0, {{39, 29}}},
-      {"halves before the last", Width - 1.5, Height - 1.5, {{38, 28}, {39, 28}, {38, 29}, {39, 29}}},
+      {"halves before the last",
+       Width - 1.5,
+       Height - 1.5,
+       {{38, 28}, {39, 28}, {38, 29}, {39, 29}}},
       {"quarter, three quarters", 10.25, 20.75, {{10, 20}, {10, 21}}},
       {"X just below 1", belowOne, 5.0, {}},
       {"Y just below 1", 5.0, belowOne, {}},
@@ -223,7 +226,8 @@ TEST(StepPathsTest, EveryPathPlotsExactlyWithinTheBounds) {
         for (uint32_t y = 0; y < Height; ++y) {
           for (uint32_t x = 0; x < Width; ++x) {
             uint32_t expected = row.Covered.count({x, y}) ? 0xFF000000u + lane : Background;
-            if (x == 30 && y == 3) expected = 0xFF000000u + (lane == Parked - 1 ? Parked - 2 : Parked - 1);
+            if (x == 30 && y == 3)
+              expected = 0xFF000000u + (lane == Parked - 1 ? Parked - 2 : Parked - 1);
             ASSERT_EQ(pixels[x + size_t{y} * Width], expected)
                 << "pixel (" << x << ", " << y << ")";
           }

@@ -17,17 +17,11 @@ void SetFakeClock(double now, double stepPerReading) {
   ClockReadings = 0;
 }
 
-int FakeClockReadings() {
-  return ClockReadings;
-}
+int FakeClockReadings() { return ClockReadings; }
 
-const std::vector<std::string>& RecordedCaptions() {
-  return Captions;
-}
+const std::vector<std::string>& RecordedCaptions() { return Captions; }
 
-void ClearRecordedCaptions() {
-  Captions.clear();
-}
+void ClearRecordedCaptions() { Captions.clear(); }
 
 double SecondsNow() {
   const double reading = ClockNow;
@@ -36,6 +30,4 @@ double SecondsNow() {
   return reading;
 }
 
-void SetCaption(const std::string& text) {
-  Captions.push_back(text);
-}
+void SetCaption(const std::string& text) { Captions.push_back(text); }

@@ -19,7 +19,7 @@ struct LaunchOptions {
   // DISPLAY for the child; DisplayUnset leaves it out of the environment altogether.
   std::string Display;
   bool DisplayUnset = false;
-  std::string Locale;  // LC_ALL when not empty
+  std::string Locale;                                            // LC_ALL when not empty
   std::vector<std::pair<std::string, std::string>> Environment;  // further variables to set
 };
 

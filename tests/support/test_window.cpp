@@ -69,8 +69,8 @@ void CloseTestWindow(TestWindow* window) {
 
 std::vector<uint32_t> ReadWindowPixels(const TestWindow& window) {
   std::vector<uint32_t> pixels;
-  XImage* image = XGetImage(window.XDisplay, window.Id, 0, 0, window.Width, window.Height,
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(window.XDisplay, window.Id, 0, 0, window.Width, window.Height, AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
   pixels.reserve(static_cast<size_t>(window.Width) * window.Height);
   for (int y = 0; y < window.Height; ++y) {

@@ -21,7 +21,8 @@ Window SearchTree(Display* display, Window top, pid_t pid) {
   unsigned int count = 0;
   Window hit = 0;
   if (XQueryTree(display, top, &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && hit == 0; ++i) hit = SearchTree(display, children[i], pid);
+    for (unsigned int i = 0; i < count && hit == 0; ++i)
+      hit = SearchTree(display, children[i], pid);
   }
   if (children != nullptr) XFree(children);
   return hit;
@@ -110,8 +111,8 @@ void ReadClientSize(Display* display, Window window, int* width, int* height) {
   *height = attributes.height;
 }
 
-bool ReadSizeLimits(Display* display, Window window, int* minWidth, int* minHeight,
-                    int* maxWidth, int* maxHeight) {
+bool ReadSizeLimits(Display* display, Window window, int* minWidth, int* minHeight, int* maxWidth,
+                    int* maxHeight) {
   XSizeHints hints{};
   long supplied = 0;
   if (!XGetWMNormalHints(display, window, &hints, &supplied)) return false;

@@ -27,8 +27,8 @@ std::string ReadLatin1Caption(Display* display, Window window);
 // The window's client size.
 void ReadClientSize(Display* display, Window window, int* width, int* height);
 // WM_NORMAL_HINTS' minimum and maximum sizes; false when the hints lack them.
-bool ReadSizeLimits(Display* display, Window window, int* minWidth, int* minHeight,
-                    int* maxWidth, int* maxHeight);
+bool ReadSizeLimits(Display* display, Window window, int* minWidth, int* minHeight, int* maxWidth,
+                    int* maxHeight);
 // The window that holds the input focus.
 Window ReadInputFocus(Display* display);
 // The top-level window's position on the root, frame excluded.

@@ -28,8 +28,8 @@ constexpr int kStopTimeoutMs = 5000;
   std::string fd = std::to_string(displayFd);
   std::string screen = std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x" +
                        std::to_string(options.Depth);
-  std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                                   screen.c_str(), "-nolisten", "tcp", "-noreset"};
+  std::vector<const char*> args = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                   screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
   if (!options.MitShm) {
     args.push_back("-extension");
     args.push_back("MIT-SHM");

@@ -77,8 +77,8 @@ void DropAt(Ring* ring, uint32_t at) {
 }
 
 bool SameEvent(const WindowEvent& a, const WindowEvent& b) {
-  return a.Type == b.Type && a.Value1 == b.Value1 && a.Value2 == b.Value2 &&
-         a.Value3 == b.Value3 && a.Value4 == b.Value4;
+  return a.Type == b.Type && a.Value1 == b.Value1 && a.Value2 == b.Value2 && a.Value3 == b.Value3 &&
+         a.Value4 == b.Value4;
 }
 
 }  // namespace

@@ -42,7 +42,19 @@ struct KeyText {
 };
 
 // The keys of the navigation block, and the keypad's 5 without NumLock.
-enum class NavigationKey { Home, Up, PageUp, Left, Centre, Right, End, Down, PageDown, Insert, Delete };
+enum class NavigationKey {
+  Home,
+  Up,
+  PageUp,
+  Left,
+  Centre,
+  Right,
+  End,
+  Down,
+  PageDown,
+  Insert,
+  Delete
+};
 
 // The two-character key text the close button queues: 255 and 107.
 inline const std::string CloseButtonKeyText = "\xFF\x6B";

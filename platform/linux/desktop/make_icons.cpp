@@ -100,7 +100,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string partial = path + ".partial";
   {
     std::ofstream out(partial, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out.good()) {
       std::fprintf(stderr, "vendrasil-make-icons: %s: cannot write it\n", partial.c_str());
       return false;
@@ -115,10 +116,9 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 // top row first.
 bool WriteWindowIcon(const std::vector<std::unique_ptr<ArgbBitmap>>& icons,
                      const std::string& path) {
-  std::string source =
-      "// Generated at build time from the embedded picture; do not edit.\n"
-      "#include \"window_icon_pixels.h\"\n\n"
-      "const uint32_t WindowIconCardinals[] = {\n";
+  std::string source = "// Generated at build time from the embedded picture; do not edit.\n"
+                       "#include \"window_icon_pixels.h\"\n\n"
+                       "const uint32_t WindowIconCardinals[] = {\n";
   size_t count = 0;
   char number[16];
   for (const auto& icon : icons) {
@@ -168,7 +168,8 @@ std::vector<uint8_t> IconPng(const ArgbBitmap& icon) {
   png_alloc_size_t size = 0;
   if (png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr) == 0) return {};
   std::vector<uint8_t> png(size);
-  if (png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr) == 0) return {};
+  if (png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr) == 0)
+    return {};
   png.resize(size);
   return png;
 }

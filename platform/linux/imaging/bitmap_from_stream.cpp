@@ -95,8 +95,7 @@ GpStatus PicturePixels(ArgbBitmap& bitmap) {
   return Ok;
 }
 
-GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height,
-                       const ArgbBitmap** pixels) {
+GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height, const ArgbBitmap** pixels) {
   *pixels = &bitmap;
   if (bitmap.Pixels != nullptr) return Ok;
   const int reduction = JpegReductionFor(bitmap.Width, bitmap.Height, width, height);

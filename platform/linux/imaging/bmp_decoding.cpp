@@ -129,8 +129,7 @@ bool ReadLayout(const uint8_t* bytes, size_t size, BmpLayout& layout) {
 }
 
 // A palette entry's colour; an index past the palette the file holds reads black.
-uint32_t PaletteColour(const uint8_t* bytes, size_t size, const BmpLayout& layout,
-                       uint32_t index) {
+uint32_t PaletteColour(const uint8_t* bytes, size_t size, const BmpLayout& layout, uint32_t index) {
   const uint64_t at = layout.PaletteAt + uint64_t{index} * layout.PaletteEntryBytes;
   if (index >= layout.PaletteEntries || at + 3 > size || at + 3 > layout.PixelsAt) {
     return 0xFF000000u;
@@ -138,8 +137,8 @@ uint32_t PaletteColour(const uint8_t* bytes, size_t size, const BmpLayout& layou
   return 0xFF000000u | uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 1]} << 8 | bytes[at];
 }
 
-uint32_t PixelOfRow(const uint8_t* bytes, size_t size, const BmpLayout& layout,
-                    const uint8_t* row, int64_t x) {
+uint32_t PixelOfRow(const uint8_t* bytes, size_t size, const BmpLayout& layout, const uint8_t* row,
+                    int64_t x) {
   const uint32_t bits = layout.BitsPerPixel;
   if (bits <= 8) {
     const uint64_t bit = static_cast<uint64_t>(x) * bits;
@@ -148,8 +147,9 @@ uint32_t PixelOfRow(const uint8_t* bytes, size_t size, const BmpLayout& layout,
   }
   const uint8_t* at = row + static_cast<size_t>(x) * (bits / 8);
   const uint32_t pixel = bits == 16 ? Read16(at, true)
-                         : bits == 24 ? uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16
-                                      : Read32(at, true);
+                         : bits == 24
+                             ? uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16
+                             : Read32(at, true);
   const uint32_t alpha = layout.Alpha.Bits != 0 ? ChannelValue(pixel, layout.Alpha) : 0xFF;
   return alpha << 24 | ChannelValue(pixel, layout.Red) << 16 |
          ChannelValue(pixel, layout.Green) << 8 | ChannelValue(pixel, layout.Blue);
@@ -173,7 +173,8 @@ bool ReadRunLengths(const uint8_t* bytes, size_t size, const BmpLayout& layout,
   uint64_t x = 0;
   uint64_t fromBottom = 0;
   auto put = [&](uint32_t index) {
-    if (x < static_cast<uint64_t>(bitmap.Width) && fromBottom < static_cast<uint64_t>(bitmap.Height)) {
+    if (x < static_cast<uint64_t>(bitmap.Width) &&
+        fromBottom < static_cast<uint64_t>(bitmap.Height)) {
       bitmap.Row(static_cast<INT>(bitmap.Height - 1 - fromBottom))[x] =
           PaletteColour(bytes, size, layout, index);
     }

@@ -90,8 +90,8 @@ bool PaintFrame(GifFileType* gif, int transparent, ArgbBitmap& screen) {
       const int index = line[static_cast<size_t>(x)];
       if (index == transparent || index >= colours->ColorCount) continue;
       const GifColorType& colour = colours->Colors[index];
-      row[screenX] = 0xFF000000u | uint32_t{colour.Red} << 16 | uint32_t{colour.Green} << 8 |
-                     colour.Blue;
+      row[screenX] =
+          0xFF000000u | uint32_t{colour.Red} << 16 | uint32_t{colour.Green} << 8 | colour.Blue;
     }
   }
   return true;

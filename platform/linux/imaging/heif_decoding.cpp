@@ -63,8 +63,8 @@ GpStatus DecodePrimary(heif_context* context, std::unique_ptr<ArgbBitmap>* decod
   const int height = heif_image_handle_get_height(handle.get());
   std::unique_ptr<ArgbBitmap> bitmap;
   if (width <= 0 || height <= 0) return GenericError;
-  if (const GpStatus made = MakeDecodedBitmap(static_cast<uint64_t>(width),
-                                              static_cast<uint64_t>(height), &bitmap);
+  if (const GpStatus made =
+          MakeDecodedBitmap(static_cast<uint64_t>(width), static_cast<uint64_t>(height), &bitmap);
       made != Ok) {
     return made;
   }

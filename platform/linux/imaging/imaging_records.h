@@ -71,8 +71,7 @@ GpStatus PicturePixels(ArgbBitmap& bitmap);
 // While the service is locked: the pixels to draw the bitmap from into a width x height
 // rectangle: its own, or its picture file decoded at the largest reduction that still has at
 // least width x height pixels (kept for the next drawing). Ok, or why the file does not decode.
-GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height,
-                       const ArgbBitmap** pixels);
+GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height, const ArgbBitmap** pixels);
 // While the service is locked: frees a live bitmap; false when the handle is not live.
 bool DisposeBitmap(GpImage* image);
 // While the service is locked: the same three for drawing contexts.

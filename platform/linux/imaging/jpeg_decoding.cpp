@@ -220,5 +220,6 @@ GpStatus DecodeJpeg(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitma
                     int reduction) {
   decoded->reset();
   if (!LooksLikeJpeg(bytes, size)) return UnknownImageFormat;
-  return WithReader([&](JpegReader& reader) { return Decode(reader, bytes, size, reduction, decoded); });
+  return WithReader(
+      [&](JpegReader& reader) { return Decode(reader, bytes, size, reduction, decoded); });
 }

@@ -77,8 +77,7 @@ GpStatus GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
   if (const GpStatus decoded = PicturePixels(*bitmap); decoded != Ok) return decoded;
   const SourceOf source{bitmap->Width, bitmap->Height, type & 3, (type & 4) != 0};
   std::unique_ptr<ArgbBitmap> turned;
-  const GpStatus made =
-      MakeArgbBitmap(source.TargetWidth(), source.TargetHeight(), false, &turned);
+  const GpStatus made = MakeArgbBitmap(source.TargetWidth(), source.TargetHeight(), false, &turned);
   if (made != Ok) return made;
   for (INT y = 0; y < turned->Height; ++y) {
     uint32_t* row = turned->Row(y);

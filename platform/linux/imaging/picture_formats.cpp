@@ -28,8 +28,8 @@ bool LooksLikeGif(const uint8_t* bytes, size_t size) {
 // be one of the known ones.
 bool LooksLikeBmp(const uint8_t* bytes, size_t size) {
   if (!BeginsWith(bytes, size, "BM", 2) || size < 18) return false;
-  const uint32_t header = bytes[14] | bytes[15] << 8 | bytes[16] << 16 |
-                          static_cast<uint32_t>(bytes[17]) << 24;
+  const uint32_t header =
+      bytes[14] | bytes[15] << 8 | bytes[16] << 16 | static_cast<uint32_t>(bytes[17]) << 24;
   return header == 12 || header == 40 || header == 52 || header == 56 || header == 108 ||
          header == 124;
 }

@@ -30,9 +30,7 @@ void ReadFromMemory(png_structp png, png_bytep into, size_t count) {
   source->At += count;
 }
 
-[[noreturn]] void JumpOut(png_structp png, png_const_charp /*message*/) {
-  png_longjmp(png, 1);
-}
+[[noreturn]] void JumpOut(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
 
 void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
@@ -125,8 +123,7 @@ GpStatus Decode(png_structp png, png_infop info, std::unique_ptr<ArgbBitmap>* de
 
 GpStatus DecodePng(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
   decoded->reset();
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOut, IgnoreWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOut, IgnoreWarning);
   if (png == nullptr) return OutOfMemory;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

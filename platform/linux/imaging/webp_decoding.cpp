@@ -28,8 +28,7 @@ struct ChunkIterator {
 };
 
 // Decodes the frame's data as 0xAARRGGBB words into `pixels`, `rowPixels` apart.
-bool DecodeFrameInto(const WebPData& data, uint32_t* pixels, INT width, INT height,
-                     INT rowPixels) {
+bool DecodeFrameInto(const WebPData& data, uint32_t* pixels, INT width, INT height, INT rowPixels) {
   auto* bytes = reinterpret_cast<uint8_t*>(pixels);
   const size_t stride = static_cast<size_t>(rowPixels) * 4;
   const size_t total = stride * static_cast<size_t>(height - 1) + static_cast<size_t>(width) * 4;
@@ -75,7 +74,8 @@ void ApplyChunks(WebPDemuxer* demux, ArgbBitmap& bitmap) {
   if ((flags & EXIF_FLAG) != 0) {
     ChunkIterator iterator;
     if (WebPDemuxGetChunk(demux, "EXIF", 1, &iterator.Chunk) != 0) {
-      bitmap.Orientation = ReadExifOrientation(iterator.Chunk.chunk.bytes, iterator.Chunk.chunk.size);
+      bitmap.Orientation =
+          ReadExifOrientation(iterator.Chunk.chunk.bytes, iterator.Chunk.chunk.size);
     }
   }
 }
@@ -88,9 +88,9 @@ GpStatus DecodeWebp(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitma
   const std::unique_ptr<WebPDemuxer, DemuxCloser> demux(WebPDemux(&data));
   if (demux == nullptr) return GenericError;
   std::unique_ptr<ArgbBitmap> canvas;
-  if (const GpStatus made = MakeDecodedBitmap(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH),
-                                              WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT),
-                                              &canvas);
+  if (const GpStatus made =
+          MakeDecodedBitmap(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH),
+                            WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT), &canvas);
       made != Ok) {
     return made;
   }

@@ -89,8 +89,8 @@ HGDIOBJ SelectObject(HDC context, HGDIOBJ object);
 // Copies a rectangle of the section selected into `source` to `target`'s window. With shared
 // memory the server may still be reading the section on return: call GdiFlush before writing
 // its memory again, as on Windows.
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-            int sourceY, DWORD operation);
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD operation);
 // Returns once every transfer so far is complete, so the sections may be written again.
 BOOL GdiFlush();
 BOOL DeleteDC(HDC context);

@@ -46,17 +46,10 @@ struct GlobalBlockStream final : IStream {
   HRESULT Seek(int64_t offset, DWORD origin, uint64_t* position) override {
     int64_t base = 0;
     switch (origin) {
-      case STREAM_SEEK_SET:
-        base = 0;
-        break;
-      case STREAM_SEEK_CUR:
-        base = static_cast<int64_t>(Position);
-        break;
-      case STREAM_SEEK_END:
-        base = static_cast<int64_t>(Size);
-        break;
-      default:
-        return STG_E_INVALIDFUNCTION;
+      case STREAM_SEEK_SET: base = 0; break;
+      case STREAM_SEEK_CUR: base = static_cast<int64_t>(Position); break;
+      case STREAM_SEEK_END: base = static_cast<int64_t>(Size); break;
+      default: return STG_E_INVALIDFUNCTION;
     }
     // A position before the start is refused; one past the end reads nothing.
     if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) {

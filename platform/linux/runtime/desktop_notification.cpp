@@ -58,8 +58,7 @@ using Message = std::unique_ptr<DBusMessage, MessageReleaser>;
 bool Call(DBusConnection* connection, DBusMessage* call) {
   DBusError error;
   dbus_error_init(&error);
-  const Message reply(
-      dbus_connection_send_with_reply_and_block(connection, call, kWaitMs, &error));
+  const Message reply(dbus_connection_send_with_reply_and_block(connection, call, kWaitMs, &error));
   dbus_error_free(&error);
   return reply != nullptr;
 }
@@ -85,17 +84,16 @@ Message NotifyCall(const std::string& line) {
   DBusMessageIter arguments;
   DBusMessageIter list;
   dbus_message_iter_init_append(call.get(), &arguments);
-  const bool built =
-      dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &application) &&
-      dbus_message_iter_append_basic(&arguments, DBUS_TYPE_UINT32, &replaces) &&
-      dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &icon) &&
-      dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &summary) &&
-      dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &body) &&
-      dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &list) &&
-      dbus_message_iter_close_container(&arguments, &list) &&
-      dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &list) &&
-      dbus_message_iter_close_container(&arguments, &list) &&
-      dbus_message_iter_append_basic(&arguments, DBUS_TYPE_INT32, &expiry);
+  const bool built = dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &application) &&
+                     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_UINT32, &replaces) &&
+                     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &icon) &&
+                     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &summary) &&
+                     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &body) &&
+                     dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &list) &&
+                     dbus_message_iter_close_container(&arguments, &list) &&
+                     dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &list) &&
+                     dbus_message_iter_close_container(&arguments, &list) &&
+                     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_INT32, &expiry);
   if (!built) call.reset();
   return call;
 }

@@ -61,6 +61,4 @@ void PauseMs(int32_t milliseconds) {
   }
 }
 
-double SecondsNow() {
-  return ReadClock(RuntimeClock());
-}
+double SecondsNow() { return ReadClock(RuntimeClock()); }

@@ -82,10 +82,10 @@ HWND CreateGraphicsWindow(int32_t width, int32_t height, std::string* failure) {
   if (!RegisterWindowClass(failure)) return nullptr;
   RECT frame = FrameAround(width, height);
   POINT origin = PlaceFrame(frame, width, height);
-  HWND window = CreateWindowExW(WindowExStyle, WindowClassName, ExecutableName().c_str(),
-                                WindowStyle, origin.x, origin.y, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+  HWND window =
+      CreateWindowExW(WindowExStyle, WindowClassName, ExecutableName().c_str(), WindowStyle,
+                      origin.x, origin.y, frame.right - frame.left, frame.bottom - frame.top,
+                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window != nullptr) {
     FitClientArea(window, width, height);
   } else {

@@ -36,8 +36,8 @@ void CopyBottomUpRows(HGDIOBJ__* section, const BlitRect& rect) {
   auto* image = reinterpret_cast<uint32_t*>(section->Image->data);
   size_t bytes = static_cast<size_t>(rect.Width) * sizeof(uint32_t);
   for (int row = rect.SourceY; row < rect.SourceY + rect.Height; ++row) {
-    const uint32_t* from = section->BottomUpBits +
-                           static_cast<size_t>(section->Height - 1 - row) * section->Width;
+    const uint32_t* from =
+        section->BottomUpBits + static_cast<size_t>(section->Height - 1 - row) * section->Width;
     std::memcpy(image + static_cast<size_t>(row) * section->Width + rect.SourceX,
                 from + rect.SourceX, bytes);
   }
@@ -77,9 +77,7 @@ int WaitForTransfer(HGDIOBJ__* section) {
 
 }  // namespace
 
-BOOL GdiFlush() {
-  return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE;
-}
+BOOL GdiFlush() { return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE; }
 
 void ForgetTransfer(HGDIOBJ__* section) {
   if (PendingSection == section) PendingSection = nullptr;
@@ -87,8 +85,8 @@ void ForgetTransfer(HGDIOBJ__* section) {
   section->TransferPending = false;
 }
 
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-            int sourceY, DWORD operation) {
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD operation) {
   if (target == nullptr || source == nullptr || target->Kind != DcKind::Window ||
       source->Kind != DcKind::Memory || operation != SRCCOPY) {
     return FALSE;
@@ -105,14 +103,14 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   BeginXErrorTrap(display);
   if (section->UsesShm) {
     // The trap stays open until the put is waited for.
-    XShmPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX,
-                 rect.SourceY, rect.X, rect.Y, rect.Width, rect.Height, True);
+    XShmPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX, rect.SourceY,
+                 rect.X, rect.Y, rect.Width, rect.Height, True);
     XFlush(display);
     section->TransferPending = true;
     PendingSection = section;
     return TRUE;
   }
-  XPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX, rect.SourceY,
-            rect.X, rect.Y, rect.Width, rect.Height);
+  XPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX, rect.SourceY, rect.X,
+            rect.Y, rect.Width, rect.Height);
   return RecordBlitError(display, EndXErrorTrap(display)) == Success ? TRUE : FALSE;
 }

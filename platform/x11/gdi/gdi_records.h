@@ -23,9 +23,9 @@ enum class DcKind { Window, Memory };
 struct HDC__ {  // NOLINT(bugprone-reserved-identifier): the handle's own record name
   DcKind Kind = DcKind::Window;
   GdiConnection* Connection = nullptr;
-  Window Target = 0;                // window DC: the window drawn into
-  GC Gc = nullptr;                  // window DC: graphics_exposures off
-  HGDIOBJ__* Selected = nullptr;    // memory DC: the section (or default bitmap) selected
+  Window Target = 0;              // window DC: the window drawn into
+  GC Gc = nullptr;                // window DC: graphics_exposures off
+  HGDIOBJ__* Selected = nullptr;  // memory DC: the section (or default bitmap) selected
 };
 
 enum class ObjectKind { DefaultBitmap, Section };
@@ -33,7 +33,7 @@ enum class ObjectKind { DefaultBitmap, Section };
 struct HGDIOBJ__ {  // NOLINT(bugprone-reserved-identifier): likewise
   ObjectKind Kind = ObjectKind::Section;
   GdiConnection* Connection = nullptr;
-  XImage* Image = nullptr;          // top-down rows; its data is the shared segment or malloc'd
+  XImage* Image = nullptr;  // top-down rows; its data is the shared segment or malloc'd
   XShmSegmentInfo Shm{};
   bool UsesShm = false;
   bool TransferPending = false;      // a shared-memory put whose completion is not yet seen,

@@ -36,9 +36,9 @@ bool MakeShmImage(HGDIOBJ__* section, const char** why) {
     *why = "the X server's byte order is not ours";
     return false;
   }
-  section->Image = XShmCreateImage(connection->XDisplay, connection->WindowVisual, SectionDepth,
-                                   ZPixmap, nullptr, &section->Shm, section->Width,
-                                   section->Height);
+  section->Image =
+      XShmCreateImage(connection->XDisplay, connection->WindowVisual, SectionDepth, ZPixmap,
+                      nullptr, &section->Shm, section->Width, section->Height);
   if (section->Image == nullptr) {
     *why = "XShmCreateImage failed";
     return false;
@@ -81,9 +81,9 @@ bool MakePlainImage(HGDIOBJ__* section) {
   // malloc'd, as XDestroyImage frees it with free().
   char* data = static_cast<char*>(std::calloc(bytes, 1));
   if (data == nullptr) return false;
-  section->Image = XCreateImage(connection->XDisplay, connection->WindowVisual, SectionDepth,
-                                ZPixmap, 0, data, section->Width, section->Height, 32,
-                                section->Width * 4);
+  section->Image =
+      XCreateImage(connection->XDisplay, connection->WindowVisual, SectionDepth, ZPixmap, 0, data,
+                   section->Width, section->Height, 32, section->Width * 4);
   if (section->Image == nullptr) {
     std::free(data);
     return false;

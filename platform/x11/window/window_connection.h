@@ -25,7 +25,7 @@ struct WindowConnection {
   WindowOrigin Origin;  // where the window was placed, in root coordinates: the client area's
                         // corner, or the frame's once a window manager has said how large it is
   bool HasWindowManager = false;
-  bool FrameCentred = false;  // placed by the window manager's frame extents
+  bool FrameCentred = false;         // placed by the window manager's frame extents
   unsigned long FrameCheckFrom = 0;  // the request serial of a move by the frame's geometry
   // The last size other than its own that the client area was given and asked back from; a
   // window manager that insists is asked once per size, not for ever.

@@ -62,8 +62,8 @@ Visual* FindSurfaceVisual(Display* display, int screen) {
   wanted.depth = 24;
   wanted.c_class = TrueColor;
   int count = 0;
-  XVisualInfo* infos =
-      XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+  XVisualInfo* infos = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask,
+                                      &wanted, &count);
   Visual* found = nullptr;
   for (int i = 0; i < count && found == nullptr; ++i) {
     if (PixelFormatProblem(display, infos[i].visual, 24).empty()) found = infos[i].visual;
@@ -238,15 +238,16 @@ bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents)
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  int status = XGetWindowProperty(connection.XDisplay, connection.Client,
-                                  connection.Atoms.NetFrameExtents, 0, 4, False, XA_CARDINAL,
-                                  &type, &format, &count, &remaining, &data);
+  int status =
+      XGetWindowProperty(connection.XDisplay, connection.Client, connection.Atoms.NetFrameExtents,
+                         0, 4, False, XA_CARDINAL, &type, &format, &count, &remaining, &data);
   bool read = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
   if (read) {
     const long* sides = reinterpret_cast<const long*>(data);
     for (int i = 0; i < 4; ++i) read = read && sides[i] >= 0 && sides[i] <= MostFrameSide;
-    if (read) *extents = {static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]),
-                          static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[3])};
+    if (read)
+      *extents = {static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]),
+                  static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[3])};
   }
   if (data != nullptr) XFree(data);
   return read;
@@ -268,7 +269,8 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) 
   bool answered = false;
   while (!answered) {
     XEvent event;
-    while (!answered && XCheckTypedWindowEvent(display, connection.Client, PropertyNotify, &event)) {
+    while (!answered &&
+           XCheckTypedWindowEvent(display, connection.Client, PropertyNotify, &event)) {
       answered = event.xproperty.atom == connection.Atoms.NetFrameExtents;
     }
     auto now = std::chrono::steady_clock::now();
@@ -276,7 +278,8 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) 
     pollfd x{ConnectionNumber(display), POLLIN, 0};
     poll(&x, 1,
          static_cast<int>(
-             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1);
+             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) +
+             1);
     XEventsQueued(display, QueuedAfterReading);
   }
   return answered && ReadFrameExtents(connection, extents);
@@ -293,8 +296,7 @@ void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents
       CentreFrameOn(connection->Monitor, connection->Width, connection->Height, extents);
   connection->Origin = {centred.X - shift.X, centred.Y - shift.Y};
   connection->FrameCentred = true;
-  XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X,
-              connection->Origin.Y);
+  XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X, connection->Origin.Y);
   SetSizeHints(*connection);
 }
 
@@ -305,9 +307,9 @@ bool ManagerSupports(const WindowConnection& connection, Atom feature) {
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  int status = XGetWindowProperty(connection.XDisplay, connection.Root,
-                                  connection.Atoms.NetSupported, 0, 4096, False, XA_ATOM, &type,
-                                  &format, &count, &remaining, &data);
+  int status =
+      XGetWindowProperty(connection.XDisplay, connection.Root, connection.Atoms.NetSupported, 0,
+                         4096, False, XA_ATOM, &type, &format, &count, &remaining, &data);
   bool listed = false;
   if (status == Success && type == XA_ATOM && format == 32) {
     const auto* atoms = reinterpret_cast<const unsigned long*>(data);
@@ -475,16 +477,15 @@ bool FrameByGeometry(const WindowConnection& connection, FrameExtents* extents,
   int clientY = 0;
   if (XGetGeometry(display, frame, &root, &frameX, &frameY, &frameWidth, &frameHeight, &border,
                    &depth) == 0 ||
-      XTranslateCoordinates(display, connection.Client, connection.Root, 0, 0, &clientX,
-                            &clientY, &child) == 0) {
+      XTranslateCoordinates(display, connection.Client, connection.Root, 0, 0, &clientX, &clientY,
+                            &child) == 0) {
     return false;
   }
-  FrameExtents sides{clientX - frameX,
-                     frameX + static_cast<int32_t>(frameWidth + 2 * border) -
-                         (clientX + connection.Width),
-                     clientY - frameY,
-                     frameY + static_cast<int32_t>(frameHeight + 2 * border) -
-                         (clientY + connection.Height)};
+  FrameExtents sides{
+      clientX - frameX,
+      frameX + static_cast<int32_t>(frameWidth + 2 * border) - (clientX + connection.Width),
+      clientY - frameY,
+      frameY + static_cast<int32_t>(frameHeight + 2 * border) - (clientY + connection.Height)};
   for (int32_t side : {sides.Left, sides.Right, sides.Top, sides.Bottom}) {
     if (side < 0 || side > MostFrameSide) return false;
   }

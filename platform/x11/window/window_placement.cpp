@@ -35,12 +35,13 @@ WindowOrigin CentreFrameOn(const ScreenRect& monitor, int32_t width, int32_t hei
 ScreenRect Intersection(const ScreenRect& area, const ScreenRect& limit) {
   const int64_t left = std::max<int64_t>(area.X, limit.X);
   const int64_t top = std::max<int64_t>(area.Y, limit.Y);
-  const int64_t right = std::min<int64_t>(int64_t{area.X} + area.Width, int64_t{limit.X} + limit.Width);
+  const int64_t right =
+      std::min<int64_t>(int64_t{area.X} + area.Width, int64_t{limit.X} + limit.Width);
   const int64_t bottom =
       std::min<int64_t>(int64_t{area.Y} + area.Height, int64_t{limit.Y} + limit.Height);
   if (right <= left || bottom <= top) return {area.X, area.Y, 0, 0};
-  return {static_cast<int32_t>(left), static_cast<int32_t>(top),
-          static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
+  return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+          static_cast<int32_t>(bottom - top)};
 }
 
 ScreenRect ClientRoomIn(const ScreenRect& area, const FrameExtents& frame) {

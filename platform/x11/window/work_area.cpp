@@ -56,8 +56,8 @@ bool ReadWorkArea(Display* display, Window root, ScreenRect* area) {
 }
 
 bool SupportsFrameRequests(const WindowConnection& connection) {
-  const std::vector<long> supported = ReadCardinals(connection.XDisplay, connection.Root,
-                                                    "_NET_SUPPORTED", XA_ATOM, 1024);
+  const std::vector<long> supported =
+      ReadCardinals(connection.XDisplay, connection.Root, "_NET_SUPPORTED", XA_ATOM, 1024);
   const long wanted = static_cast<long>(connection.Atoms.NetRequestFrameExtents);
   return std::find(supported.begin(), supported.end(), wanted) != supported.end();
 }

@@ -39,13 +39,19 @@ void CaptionsKeepWholeCharacters() {
   const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
   const CaptionCase cases[] = {
       {"plain text", "Vendrasil v1 / FPS: 60", L"Vendrasil v1 / FPS: 60"},
-      {"a separator of three UTF-8 bytes", "69\xE2\x80\xAF" "696", L"69\u202F696"},
+      {"a separator of three UTF-8 bytes",
+       "69\xE2\x80\xAF"
+       "696",
+       L"69\u202F696"},
       {"128 characters lose the last", a127 + "b", wa127},
       {"a pair as the 127th character stays", a127.substr(1) + grin,
        wa127.substr(1) + L"\xD83D\xDE00"},
       {"a pair as the 128th character goes whole", a127 + grin, wa127},
       {"the text ends at its NUL", std::string("ab\0cd", 5), L"ab"},
-      {"a malformed byte becomes U+FFFD", "a\xFF" "b", L"a\uFFFDb"},
+      {"a malformed byte becomes U+FFFD",
+       "a\xFF"
+       "b",
+       L"a\uFFFDb"},
       {"empty", "", L""},
   };
   for (const CaptionCase& c : cases) {
@@ -85,8 +91,14 @@ void CharacterUnitsJoin() {
   const UnitsCase cases[] = {
       {"plain", L"ab", U"ab"},
       {"a pair", L"\xD83D\xDE00", U"\U0001F600"},
-      {"half a pair before a plain unit", L"\xD83D" L"a", U"a"},
-      {"the second half alone", L"\xDE00" L"a", U"a"},
+      {"half a pair before a plain unit",
+       L"\xD83D"
+       L"a",
+       U"a"},
+      {"the second half alone",
+       L"\xDE00"
+       L"a",
+       U"a"},
   };
   for (const UnitsCase& c : cases) {
     wchar_t pending = 0;
@@ -187,8 +199,7 @@ void FilesOpenByTheirUtf8Names() {
   if (made == INVALID_HANDLE_VALUE) return;
   CloseHandle(made);
   RegularFile* file = nullptr;
-  Expect(OpenRegularFile(Utf8FromWide(wide.data(), wide.size()), &file).empty() &&
-             file != nullptr,
+  Expect(OpenRegularFile(Utf8FromWide(wide.data(), wide.size()), &file).empty() && file != nullptr,
          "OpenRegularFile", "a name outside the ANSI code page");
   if (file != nullptr) CloseRegularFile(file);
   file = nullptr;

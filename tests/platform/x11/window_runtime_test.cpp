@@ -262,7 +262,8 @@ TEST_F(WindowRuntimeTest, AutoRepeatsOfAHeldKeyTakeNoSlot) {
   bool escaped = WaitUntil([&] {
     WindowEvent event{};
     bool esc = false;
-    while (PollWindowEvent(&event) != 0) esc = esc || (event.Type == EventKeyDown && event.Value1 == 27);
+    while (PollWindowEvent(&event) != 0)
+      esc = esc || (event.Type == EventKeyDown && event.Value1 == 27);
     return esc;
   });
   std::vector<std::string> texts;
@@ -280,7 +281,8 @@ TEST_F(WindowRuntimeTest, ACloseRequestComesFirstAndMotionsCrowdOutNoOtherEvent)
   DrainRuntime();
   InputStream stream;
   ASSERT_TRUE(StartInputStream(&stream, Server.Name, 1000, [](Display* d, long tick) {
-    MovePointer(d, Client, static_cast<int>(tick % ClientWidth), static_cast<int>(tick % ClientHeight));
+    MovePointer(d, Client, static_cast<int>(tick % ClientWidth),
+                static_cast<int>(tick % ClientHeight));
   }));
   auto motionsPass = [&](long count) {
     long until = InputStreamTicks(stream) + count;
@@ -301,9 +303,8 @@ TEST_F(WindowRuntimeTest, ACloseRequestComesFirstAndMotionsCrowdOutNoOtherEvent)
   while (PollWindowEvent(&event) != 0) types.push_back(event.Type);
   ASSERT_EQ(std::count(types.begin(), types.end(), EventWindowClose), 1);
   ASSERT_EQ(types.front(), EventWindowClose) << "the close request waits behind other events";
-  long others = std::count_if(types.begin() + 1, types.end(), [](int32_t type) {
-    return type != EventMouseMove;
-  });
+  long others = std::count_if(types.begin() + 1, types.end(),
+                              [](int32_t type) { return type != EventMouseMove; });
   EXPECT_GE(others, 6) << "three keys pressed and released, not pushed out by motions";
   // At most one motion before, between and after the others, and one behind the close request.
   EXPECT_LE(types.size() - 1, static_cast<size_t>(2 * others + 2)) << "motions took slots apart";
@@ -353,12 +354,11 @@ class UnderAWindowManager : public ::testing::Test {
     ASSERT_TRUE(Launch(&Manager, "openbox", options));
     // The manager names itself before it manages windows; its client list, even an empty one,
     // appears once it does.
-    bool managing = WaitUntil(
-        [&] {
-          Atom type = None;
-          ReadProperty(Probe, DefaultRootWindow(Probe), "_NET_CLIENT_LIST", &type);
-          return type != None;
-        });
+    bool managing = WaitUntil([&] {
+      Atom type = None;
+      ReadProperty(Probe, DefaultRootWindow(Probe), "_NET_CLIENT_LIST", &type);
+      return type != None;
+    });
     ASSERT_TRUE(managing) << "openbox did not start (scripts/setup-debian.sh installs it)";
   }
 
