@@ -40,11 +40,14 @@ if(VENDRASIL_WINE_TESTS)
     LIST_DIRECTORIES false
     ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/platform/* ${PROJECT_SOURCE_DIR}/cmake/*
     ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/tests/windows/*
-    ${PROJECT_SOURCE_DIR}/tests/platform/windows/*)
+    ${PROJECT_SOURCE_DIR}/tests/platform/windows/* ${PROJECT_SOURCE_DIR}/tests/scene/*
+    ${PROJECT_SOURCE_DIR}/bench/*)
+  # Before the configure step, which then runs again too: a target added to the Windows build
+  # must be in its build files before the build step asks for it by name.
   ExternalProject_Add_Step(vendrasil_windows_programs sources
     COMMENT "The Windows programs' sources changed"
-    DEPENDEES configure
-    DEPENDERS build
+    DEPENDEES patch
+    DEPENDERS configure
     DEPENDS ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${CMAKE_CURRENT_SOURCE_DIR}/programs.cmake
             ${CMAKE_CURRENT_SOURCE_DIR}/not_a_picture.jpg ${windows_sources})
   set(windows_tests ${windows_build}/tests/windows)
