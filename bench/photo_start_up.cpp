@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kBackground = 0x404040;
+constexpr uint32_t BackgroundColour = 0x404040;
 
 struct StartUp {
   double FirstFrameMs = -1;
@@ -50,10 +50,10 @@ long CaptionParticles(const std::string& caption) {
 // A frame is on the screen once the corners show the background rather than the window's
 // black and some particle shows.
 bool FrameShown(const Screenshot& shot) {
-  return shot.Width > 0 && shot.At(0, 0) == kBackground &&
-         shot.At(shot.Width - 1, shot.Height - 1) == kBackground &&
+  return shot.Width > 0 && shot.At(0, 0) == BackgroundColour &&
+         shot.At(shot.Width - 1, shot.Height - 1) == BackgroundColour &&
          std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
-                     [](uint32_t p) { return p != kBackground && p != 0; });
+                     [](uint32_t p) { return p != BackgroundColour && p != 0; });
 }
 
 bool RunOnce(const XvfbServer& server, Display* probe, const std::string& program,
@@ -65,7 +65,7 @@ bool RunOnce(const XvfbServer& server, Display* probe, const std::string& progra
   LaunchedProgram launched;
   const auto start = std::chrono::steady_clock::now();
   if (!Launch(&launched, program, options)) return false;
-  const Window window = FindProgramWindow(probe, launched.Pid, kPatientMs);
+  const Window window = FindProgramWindow(probe, launched.Pid, PatientMs);
   const bool shown =
       window != 0 && WaitUntil([&] { return FrameShown(TakeScreenshot(probe, window)); });
   const auto end = std::chrono::steady_clock::now();
@@ -78,7 +78,7 @@ bool RunOnce(const XvfbServer& server, Display* probe, const std::string& progra
     SendCloseRequest(probe, window);
   }
   int status = 0;
-  if (!WaitForExit(&launched, kPatientMs, &status)) Kill(&launched);
+  if (!WaitForExit(&launched, PatientMs, &status)) Kill(&launched);
   if (!shown) std::fprintf(stderr, "no frame shown; stderr: %s\n", launched.Stderr.c_str());
   return shown;
 }

@@ -8,6 +8,7 @@
 #include "app/picture_fit.h"
 #include "app/screen_size.h"
 #include "inline_clock.h"
+#include "knobs.h"
 #include "picture/imaging.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_file.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-// Particle counts are formed in single precision, which is exact up to 2^24.
-constexpr uint32_t kMostParticles = 16777216;
-constexpr char kEscape[] = "\x1b";
+constexpr char EscapeKeyText[] = "\x1b";
 
 // The program-wide values, in the order start-up sets them.
 struct Program {
@@ -69,10 +68,10 @@ Failure WorkingPictureProblem(const Program& program) {
       program.PictureWidth < 1.0f || program.PictureHeight < 1.0f) {
     return Failed(program.PictureName + ": it is too small", "its half-size copy has no pixel");
   }
-  if (program.ParticleCount > kMostParticles) {
+  if (program.ParticleCount > MostParticles) {
     return Failed(program.PictureName + ": it is too large",
                   "its half-size copy has " + std::to_string(program.ParticleCount) +
-                      " pixels, at most " + std::to_string(kMostParticles) + " are supported");
+                      " pixels, at most " + std::to_string(MostParticles) + " are supported");
   }
   return {};
 }
@@ -224,7 +223,7 @@ void RunFrames(Program& program) {
     CountFrame(&program.Rate, program.BaseCaption);
     if (PollWindowEvent(&event) != 0 && event.Type == EventWindowClose) return;
     PauseMs(FramePauseMs);
-    if (ReadKey() == kEscape) return;
+    if (ReadKey() == EscapeKeyText) return;
   }
 }
 

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// The pause at the end of each frame, in milliseconds.
-inline constexpr int32_t FramePauseMs = 5;
+#include "knobs.h"
 
 // Runs the program on the picture file at `picturePath`, or on the embedded picture when it is
 // empty, scaled down to fit the screen unless `actualSize`, and ends the process through

@@ -32,8 +32,9 @@ PictureSides FitPicture(PictureSides picture, PictureSides room, bool actualSize
   const uint32_t windowWidth = ComputeScreenWidth(static_cast<float>(halfWidth));
   const uint32_t windowHeight = ComputeScreenHeight(static_cast<float>(halfHeight));
   if (windowWidth <= room.Width && windowHeight <= room.Height) return picture;
-  const uint32_t longestWidth = LongestHalfSide(room.Width, 3.5, ComputeScreenWidth);
-  const uint32_t longestHeight = LongestHalfSide(room.Height, 2.5, ComputeScreenHeight);
+  const uint32_t longestWidth = LongestHalfSide(room.Width, ScreenWidthFactor, ComputeScreenWidth);
+  const uint32_t longestHeight =
+      LongestHalfSide(room.Height, ScreenHeightFactor, ComputeScreenHeight);
   // The side that meets the room first sets the scale; the other follows it.
   const double scale = std::min(static_cast<double>(longestWidth) / (picture.Width / 2.0),
                                 static_cast<double>(longestHeight) / (picture.Height / 2.0));
@@ -42,6 +43,6 @@ PictureSides FitPicture(PictureSides picture, PictureSides room, bool actualSize
 }
 
 PictureSides ClientAreaFor(float pictureWidth, float pictureHeight) {
-  return {std::max(ComputeScreenWidth(pictureWidth), kLeastScreenWidth),
-          std::max(ComputeScreenHeight(pictureHeight), kLeastScreenHeight)};
+  return {std::max(ComputeScreenWidth(pictureWidth), LeastScreenWidth),
+          std::max(ComputeScreenHeight(pictureHeight), LeastScreenHeight)};
 }

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-// The least client area: room for the title bar's buttons and a pointer to play in.
-inline constexpr uint32_t kLeastScreenWidth = 320;
-inline constexpr uint32_t kLeastScreenHeight = 240;
+#include "knobs.h"
 
 struct PictureSides {
   uint32_t Width = 0;

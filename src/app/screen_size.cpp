@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "knobs.h"
+
 namespace {
 
 // nearbyint rounds under the default mode, ties to even: 927.5 gives 928, 662.5 gives 662.
@@ -11,6 +13,10 @@ uint32_t ScaledSide(float side, double factor) {
 
 }  // namespace
 
-uint32_t ComputeScreenWidth(float pictureWidth) { return ScaledSide(pictureWidth, 3.5); }
+uint32_t ComputeScreenWidth(float pictureWidth) {
+  return ScaledSide(pictureWidth, ScreenWidthFactor);
+}
 
-uint32_t ComputeScreenHeight(float pictureHeight) { return ScaledSide(pictureHeight, 2.5); }
+uint32_t ComputeScreenHeight(float pictureHeight) {
+  return ScaledSide(pictureHeight, ScreenHeightFactor);
+}

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t kReadChunkBytes = size_t{1} << 16;
+constexpr size_t ReadChunkBytes = size_t{1} << 16;
 
 // Reads to the end, but never more than one byte past the limit, whatever size the file
 // claims or grows to while it is read.
@@ -14,13 +14,13 @@ std::string ReadBounded(RegularFile* file, std::vector<uint8_t>* bytes) {
   bytes->clear();
   for (;;) {
     const size_t had = bytes->size();
-    bytes->resize(had + kReadChunkBytes);
+    bytes->resize(had + ReadChunkBytes);
     std::string why;
-    const long done = ReadRegularFile(file, bytes->data() + had, kReadChunkBytes, &why);
+    const long done = ReadRegularFile(file, bytes->data() + had, ReadChunkBytes, &why);
     bytes->resize(had + (done > 0 ? static_cast<size_t>(done) : 0));
     if (done < 0) return "cannot read it: " + why;
-    if (bytes->size() > kMostPictureFileBytes) {
-      return "the file is larger than " + std::to_string(kMostPictureFileBytes >> 20) + " MiB";
+    if (bytes->size() > MostPictureFileBytes) {
+      return "the file is larger than " + std::to_string(MostPictureFileBytes >> 20) + " MiB";
     }
     if (done == 0) return "";
   }

@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-// Larger files are refused before they are read to the end: far above any photograph, and
-// well below what the imaging service would try to hold.
-inline constexpr size_t kMostPictureFileBytes = size_t{64} << 20;
+#include "knobs.h"
 
 // Reads the regular file at `path` (taken as it is: no expansion, no search) into *bytes.
 // Empty on success; otherwise why not, in one short phrase: it cannot be opened or read, it is
-// not a regular file, it is empty or larger than kMostPictureFileBytes. Its format is left to
+// not a regular file, it is empty or larger than MostPictureFileBytes. Its format is left to
 // the imaging service.
 std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes);
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "present/scene_background.h"
+#include "knobs.h"
 
 namespace {
 
 // What a transparent part of the picture shows: the scene's background, opaque, so that the
 // particles of those parts have the colour the background around the picture has.
-constexpr ARGB kUnderPicture = 0xFF000000u | kBackgroundByte * 0x010101u;
+constexpr ARGB UnderPicture = 0xFF000000u | BackgroundByte * 0x010101u;
 
 // A reported side rounded to the nearest integer (ties to even), then halved by integer
 // division: an odd side loses its last half pixel. A side that is no usable size gives 0.
@@ -43,7 +43,7 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
                             &workingPicture);
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(workingPicture, &graphics);
-  GdipGraphicsClear(graphics, kUnderPicture);
+  GdipGraphicsClear(graphics, UnderPicture);
   // The halving was done in integers; the rectangle only carries its result.
   const GpStatus drawn =
       GdipDrawImageRect(graphics, decodedPicture, 0.0f, 0.0f, static_cast<REAL>(workingWidth),

@@ -40,7 +40,7 @@ PixelSurface CreatePixelSurface(HWND window, uint32_t screenWidth, uint32_t scre
 void ClearPixelSurface(const PixelSurface& surface) {
   // The last presentation may still be reading the pixels; the fill must not overtake it.
   GdiFlush();
-  std::memset(surface.Bits, kBackgroundByte, surface.ClearBytes);
+  std::memset(surface.Bits, BackgroundByte, surface.ClearBytes);
 }
 
 void PresentPixelSurface(const PixelSurface& surface) {

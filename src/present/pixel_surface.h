@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform_gdi.h"
-#include "present/scene_background.h"
+#include "knobs.h"
 
 // Pixels are 0xAARRGGBB, rows from the top, pixel (x, y) at Bits[x + y * Width].
 struct PixelSurface {

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "scene/arc_tangent.h"
-#include "scene/motion_law.h"
+#include "knobs.h"
 #include "scene/particle_field.h"
 #include "scene/scalar_lanes.h"
 #include "scene/sine_polynomial.h"

@@ -5,15 +5,9 @@
 
 #include "scene/fast_trig.h"
 #include "scene/lane_kernels.h"
-#include "scene/motion_law.h"
+#include "knobs.h"
 
-namespace {
-
-constexpr int32_t RadiusStep = 100;
-constexpr int32_t RadiusFloor = 10;
-constexpr float RadiusFactor = 5.0f;
-
-}  // namespace
+namespace {}  // namespace
 
 ParticleField MakeParticleField(uint32_t particleCount) {
   return ParticleField(particleCount, Particle{});

@@ -1,13 +1,7 @@
 #include "window/frame_rate.h"
 
+#include "knobs.h"
 #include "window/graphics_window.h"
-
-namespace {
-
-// Not 1.0: a frame that closes the second a hair early still refreshes.
-constexpr double RefreshAfterSeconds = 0.99;
-
-}  // namespace
 
 void StartFrameRate(FrameRate* rate) {
   rate->FrameCounter = 0;

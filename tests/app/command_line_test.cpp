@@ -17,7 +17,7 @@ struct CommandCase {
   bool ActualSize = false;
 };
 
-const CommandCase kCommandCases[] = {
+const CommandCase CommandCases[] = {
     {"no argument: the embedded picture", {}, CommandAction::Run, "", ""},
     {"a picture", {"photo.jpg"}, CommandAction::Run, "photo.jpg", ""},
     {"a lone dash is a file name", {"-"}, CommandAction::Run, "-", ""},
@@ -56,7 +56,7 @@ const CommandCase kCommandCases[] = {
 };
 
 TEST(CommandLine, ReadsOptionsAndThePicture) {
-  for (const CommandCase& c : kCommandCases) {
+  for (const CommandCase& c : CommandCases) {
     SCOPED_TRACE(c.Name);
     std::vector<const char*> argv = {"vendrasil"};
     argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());

@@ -10,7 +10,7 @@ struct SizeCase {
   uint32_t ScreenHeight;
 };
 
-constexpr SizeCase kSizeCases[] = {
+constexpr SizeCase SizeCases[] = {
     {264.0f, 924, 660},  // the default picture
     {265.0f, 928, 662},  // 927.5 and 662.5 both round to even
     {1.0f, 4, 2},        // 3.5 rounds up to even, 2.5 down
@@ -19,7 +19,7 @@ constexpr SizeCase kSizeCases[] = {
 };
 
 TEST(ScreenSize, FollowsThePictureRoundingHalfToEven) {
-  for (const SizeCase& c : kSizeCases) {
+  for (const SizeCase& c : SizeCases) {
     SCOPED_TRACE(testing::Message() << "picture side " << c.PictureSide);
     EXPECT_EQ(ComputeScreenWidth(c.PictureSide), c.ScreenWidth);
     EXPECT_EQ(ComputeScreenHeight(c.PictureSide), c.ScreenHeight);

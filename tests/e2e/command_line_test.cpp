@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string kPictures = VENDRASIL_E2E_PICTURES;
-const std::string kColourPicture = kPictures + "/colour-265x199.jpg";
+const std::string Pictures = VENDRASIL_E2E_PICTURES;
+const std::string ColourPicture = Pictures + "/colour-265x199.jpg";
 
 bool IsGrey(uint32_t pixel) {
   return ((pixel >> 16) & 0xFF) == ((pixel >> 8) & 0xFF) && ((pixel >> 8) & 0xFF) == (pixel & 0xFF);
@@ -53,10 +53,10 @@ class CommandLineTest : public ProgramOnServer {
     options.Display = server_.Name;
     options.Locale = "C";
     ASSERT_TRUE(Launch(&program_, path, options));
-    window_ = FindProgramWindow(probe_, program_.Pid, kPatientMs);
+    window_ = FindProgramWindow(probe_, program_.Pid, PatientMs);
     ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
-    std::string caption = WaitForCaption(probe_, window_, kCaptionPrefix, kPatientMs);
-    ASSERT_EQ(caption.rfind(kCaptionPrefix, 0), 0u) << caption;
+    std::string caption = WaitForCaption(probe_, window_, CaptionPrefix, PatientMs);
+    ASSERT_EQ(caption.rfind(CaptionPrefix, 0), 0u) << caption;
   }
 
   // Runs the program with `arguments` on the test's server to its end and returns its status.
@@ -71,8 +71,8 @@ class CommandLineTest : public ProgramOnServer {
     options.Display = server_.Name;
     options.Locale = "C";
     int status = -1;
-    EXPECT_TRUE(Launch(&program_, kProgram, options));
-    EXPECT_TRUE(WaitForExit(&program_, kPatientMs, &status)) << "it did not end";
+    EXPECT_TRUE(Launch(&program_, ProgramPath, options));
+    EXPECT_TRUE(WaitForExit(&program_, PatientMs, &status)) << "it did not end";
     XSync(probe_, False);
     XEvent event;
     *windowCreated = XCheckTypedWindowEvent(probe_, root, CreateNotify, &event) != 0;
@@ -84,11 +84,11 @@ class CommandLineTest : public ProgramOnServer {
   std::string StdoutOf(const std::vector<std::string>& arguments, int* status) {
     LaunchOptions options;
     // The shell only points the program's stdout at the captured stream and drops its stderr.
-    options.Arguments = {"-c", "exec \"$0\" \"$@\" 1>&2 2>/dev/null", kProgram};
+    options.Arguments = {"-c", "exec \"$0\" \"$@\" 1>&2 2>/dev/null", ProgramPath};
     options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
     options.DisplayUnset = true;
     EXPECT_TRUE(Launch(&program_, "/bin/sh", options));
-    EXPECT_TRUE(WaitForExit(&program_, kPatientMs, status)) << "it did not end";
+    EXPECT_TRUE(WaitForExit(&program_, PatientMs, status)) << "it did not end";
     return program_.Stderr;
   }
 
@@ -111,7 +111,7 @@ TEST_F(CommandLineTest, APictureFileGivesWhatEmbeddingTheSameFileGives) {
     std::vector<std::string> Arguments;
   };
   const Run runs[] = {
-      {"the file on the command line", kProgram, {kColourPicture}},
+      {"the file on the command line", ProgramPath, {ColourPicture}},
       {"the same file embedded", VENDRASIL_COLOUR_PROGRAM, {}},
   };
   std::vector<ShownPicture> shown;
@@ -152,7 +152,7 @@ TEST_F(CommandLineTest, EachFormatGivesTheWindowAndParticlesOfTheSameJpeg) {
   for (const char* file : files) {
     SCOPED_TRACE(file);
     StartServer();
-    StartWithArguments(kProgram, {kPictures + "/" + file});
+    StartWithArguments(ProgramPath, {Pictures + "/" + file});
     ShownPicture picture;
     ReadClientSize(probe_, window_, &picture.Width, &picture.Height);
     picture.Caption = ReadUtf8Caption(probe_, window_);
@@ -182,7 +182,7 @@ TEST_F(CommandLineTest, EachFormatGivesTheWindowAndParticlesOfTheSameJpeg) {
 // background's dark grey, never the black of a colour with no alpha.
 TEST_F(CommandLineTest, TransparentPartsOfAPictureShowTheBackground) {
   StartServer();
-  StartWithArguments(kProgram, {kPictures + "/half-transparent-40x30.png"});
+  StartWithArguments(ProgramPath, {Pictures + "/half-transparent-40x30.png"});
   auto isRed = [](uint32_t p) { return (p & 0xFFFFFF) == 0xDC1E1E; };
   const Screenshot shot = ShotWhen(
       [&](const Screenshot& s) { return std::any_of(s.Pixels.begin(), s.Pixels.end(), isRed); });
@@ -215,7 +215,7 @@ struct BadFileCase {
   const char* Reason;
 };
 
-const BadFileCase kBadFileCases[] = {
+const BadFileCase BadFileCases[] = {
     {"missing", Make::Nothing, "cannot open it: No such file or directory"},
     {"a folder", Make::Folder, "it is a directory"},
     {"a FIFO, which is never opened", Make::Fifo, "it is not a regular file"},
@@ -236,10 +236,10 @@ const BadFileCase kBadFileCases[] = {
 
 TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
   StartServer();
-  const std::vector<char> colour = FileBytes(kColourPicture);
+  const std::vector<char> colour = FileBytes(ColourPicture);
   ASSERT_GT(colour.size(), 1000u);
   int index = 0;
-  for (const BadFileCase& c : kBadFileCases) {
+  for (const BadFileCase& c : BadFileCases) {
     SCOPED_TRACE(c.Name);
     std::string path = files_ + "/picture-" + std::to_string(index++) + ".jpg";
     switch (c.Kind) {
@@ -250,7 +250,7 @@ TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
       case Make::Empty: WriteFile(path, {}); break;
       case Make::Text: WriteFile(path, {'h', 'e', 'l', 'l', 'o', '\n'}); break;
       case Make::Truncated: WriteFile(path, {colour.begin(), colour.begin() + 1000}); break;
-      case Make::OnePixel: WriteFile(path, FileBytes(kPictures + "/grey-1x1.jpg")); break;
+      case Make::OnePixel: WriteFile(path, FileBytes(Pictures + "/grey-1x1.jpg")); break;
       case Make::AtLimit:
       case Make::TooLarge:
         // A JPEG file's first bytes, then a hole up to the size: no disk space taken.
@@ -298,7 +298,7 @@ TEST_F(CommandLineTest, HelpAndVersionPrintToStdoutAndExitZeroWithoutADisplay) {
 TEST_F(CommandLineTest, AWrongCommandLineGivesTheUsageLineAndStatusTwo) {
   StartServer();
   const std::vector<std::vector<std::string>> wrong = {
-      {"--bogus"}, {"-x", kColourPicture}, {kColourPicture, kColourPicture}};
+      {"--bogus"}, {"-x", ColourPicture}, {ColourPicture, ColourPicture}};
   for (const std::vector<std::string>& arguments : wrong) {
     SCOPED_TRACE(arguments[0]);
     bool windowCreated = true;

@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr const char* kProgram = VENDRASIL_PROGRAM;
+constexpr const char* ProgramPath = VENDRASIL_PROGRAM;
 // Far above the program's own bound on its wait for the bus (two waits of 1.5 s), far below
 // libdbus's default of 25 s.
-constexpr int kPromptMs = 8000;
+constexpr int PromptMs = 8000;
 
 // dbus-daemon with a configuration that starts no services: only what the test puts on it.
-constexpr char kBusConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
+constexpr char BusConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -47,7 +47,7 @@ struct NotificationCase {
   bool Notified;
 };
 
-constexpr NotificationCase kCases[] = {
+constexpr NotificationCase AllCases[] = {
     {"no session bus", Bus::Missing, false},
     {"a bus socket nobody answers on", Bus::Silent, false},
     {"a bus without a notification service", Bus::WithoutService, false},
@@ -76,7 +76,7 @@ class DesktopNotificationTest : public testing::Test {
   }
 
   void StartBus() {
-    std::string configuration = kBusConfiguration;
+    std::string configuration = BusConfiguration;
     configuration.replace(configuration.find("@SOCKET@"), 8, socket_);
     const std::string file = dir_ + "/bus.conf";
     std::ofstream(file) << configuration;
@@ -149,7 +149,7 @@ class DesktopNotificationTest : public testing::Test {
 };
 
 TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEndsAtOnceElsewhere) {
-  for (const NotificationCase& test : kCases) {
+  for (const NotificationCase& test : AllCases) {
     SCOPED_TRACE(test.Name);
     TearDown();
     SetUp();
@@ -166,17 +166,17 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
         {"XDG_RUNTIME_DIR", ""}};
     LaunchedProgram program;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Launch(&program, kProgram, options));
+    ASSERT_TRUE(Launch(&program, ProgramPath, options));
     EXPECT_TRUE(WaitUntil(
         [&] {
           AnswerCalls();
           return !IsRunning(&program);
         },
-        kPromptMs));
+        PromptMs));
     int status = -1;
-    ASSERT_TRUE(WaitForExit(&program, kPatientMs, &status));
+    ASSERT_TRUE(WaitForExit(&program, PatientMs, &status));
     const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took, std::chrono::milliseconds(kPromptMs));
+    EXPECT_LT(took, std::chrono::milliseconds(PromptMs));
     const std::string line =
         "vendrasil: " + picture + ": cannot open it: No such file or directory";
     EXPECT_EQ(status, 1);

@@ -69,13 +69,13 @@ TEST_F(HostileDisplayTest, LosingTheServerEndsTheProgramWithOneLine) {
   // The window shows before the pixel surface exists: lose the server only once the caption
   // counts frames, so the loss meets the running program and not its start-up.
   ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
-                        kFrameWaitMs))
+                        FrameWaitMs))
       << "no frames before the loss";
   XCloseDisplay(probe_);
   probe_ = nullptr;
   auto lost = std::chrono::steady_clock::now();
   StopXvfb(&server_);
-  int status = ExitStatusWithin(kPatientMs);
+  int status = ExitStatusWithin(PatientMs);
   auto took = std::chrono::steady_clock::now() - lost;
   EXPECT_NE(status, 0);
   EXPECT_LT(status, 128) << "it crashed";
@@ -94,7 +94,7 @@ TEST_F(HostileDisplayTest, ASilentServerCostsNoProcessorTime) {
   StartProgram();
   CaptionWatch watch;
   StartCaptionWatch(&watch, probe_, window_);
-  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, kFrameWaitMs)) << "no frames before the stop";
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, FrameWaitMs)) << "no frames before the stop";
 
   ASSERT_EQ(kill(server_.Pid, SIGSTOP), 0);
   ASSERT_TRUE(WaitUntil([&] { return AllThreadsAsleep(program_.Pid); }))
@@ -111,7 +111,7 @@ TEST_F(HostileDisplayTest, ASilentServerCostsNoProcessorTime) {
   EXPECT_LT(spent, 0.1 * wall) << spent << " s of processor time in " << wall << " s";
 
   ASSERT_EQ(kill(server_.Pid, SIGCONT), 0);
-  EXPECT_TRUE(WaitForCaptionUpdates(&watch, 1, kFrameWaitMs)) << "no frames after the server woke";
+  EXPECT_TRUE(WaitForCaptionUpdates(&watch, 1, FrameWaitMs)) << "no frames after the server woke";
   TapKey(probe_, XK_Escape);
   EXPECT_EQ(ExitStatusWithin(), 0);
   EXPECT_EQ(program_.Stderr, "");
@@ -123,11 +123,11 @@ TEST_F(HostileDisplayTest, AWindowDestroyedByAnotherClientEndsTheProgramWithOneL
   StartServer();
   StartProgram();
   ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
-                        kFrameWaitMs))
+                        FrameWaitMs))
       << "no frames before the window went";
   XDestroyWindow(probe_, window_);
   XSync(probe_, False);
-  int status = ExitStatusWithin(kPatientMs);
+  int status = ExitStatusWithin(PatientMs);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(program_.Stderr, "vendrasil: the window was destroyed by another X client\n");
 }
@@ -142,12 +142,12 @@ TEST_F(HostileDisplayTest, StartedWithoutStandardDescriptorsItRunsAndEnds) {
   LaunchOptions launch;
   launch.Display = server_.Name;
   launch.Locale = "C";
-  launch.Arguments = {"-c", "exec \"$0\" <&- >&- 2>&-", kProgram};
+  launch.Arguments = {"-c", "exec \"$0\" <&- >&- 2>&-", ProgramPath};
   ASSERT_TRUE(Launch(&program_, "sh", launch));
-  window_ = FindProgramWindow(probe_, program_.Pid, kPatientMs);
+  window_ = FindProgramWindow(probe_, program_.Pid, PatientMs);
   ASSERT_NE(window_, 0u) << "no window appeared";
   ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
-                        kFrameWaitMs))
+                        FrameWaitMs))
       << "no frames";
   TapKey(probe_, XK_Escape);
   EXPECT_EQ(ExitStatusWithin(), 0);

@@ -17,7 +17,7 @@ namespace {
 
 // Memory the program may gain under a flood: the queues are fixed in size, so anything beyond
 // the allocator's slack is a leak.
-constexpr long kMostGrowthKilobytes = 4096;
+constexpr long MostGrowthKilobytes = 4096;
 
 class InputFloodTest : public EachProgram {
  protected:
@@ -46,18 +46,18 @@ class InputFloodTest : public EachProgram {
     ASSERT_TRUE(
         StartInputStream(&motion_, server_.Name, perSecond, [window](Display* d, long tick) {
           std::minstd_rand random(static_cast<unsigned>(tick) + 1);
-          MovePointer(d, window, static_cast<int>(random() % kClientWidth),
-                      static_cast<int>(random() % kClientHeight));
+          MovePointer(d, window, static_cast<int>(random() % DefaultClientWidth),
+                      static_cast<int>(random() % DefaultClientHeight));
         }));
   }
 
   // Waits until the program has drawn at least `frames` frames in caption intervals that began
   // after the call, so that it has taken whatever was queued before.
   void WaitForFrames(int frames) {
-    ASSERT_TRUE(WaitForCaptionUpdates(&watch_, 1, kFrameWaitMs)) << "no frames are drawn";
+    ASSERT_TRUE(WaitForCaptionUpdates(&watch_, 1, FrameWaitMs)) << "no frames are drawn";
     int drawn = 0;
     while (drawn < frames) {
-      ASSERT_TRUE(WaitForCaptionUpdates(&watch_, 1, kFrameWaitMs))
+      ASSERT_TRUE(WaitForCaptionUpdates(&watch_, 1, FrameWaitMs))
           << "the program stopped drawing after " << drawn << " frames";
       drawn += std::max(0, CaptionFrameRate(ReadUtf8Caption(probe_, window_)));
     }
@@ -85,7 +85,7 @@ class InputFloodTest : public EachProgram {
   void ExpectPictureDrawn() {
     Screenshot shot = TakeScreenshot(probe_, window_);
     long particles = std::count_if(shot.Pixels.begin(), shot.Pixels.end(),
-                                   [](uint32_t pixel) { return pixel != kBackground; });
+                                   [](uint32_t pixel) { return pixel != BackgroundColour; });
     if (particles <= 10000) SaveArtifact(shot, "flood.png");
     EXPECT_GT(particles, 10000) << "the picture is not drawn during the flood";
   }
@@ -95,10 +95,9 @@ class InputFloodTest : public EachProgram {
   InputStream repeats_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Linux, InputFloodTest, testing::Values(&kLinuxProgram), KindName);
+INSTANTIATE_TEST_SUITE_P(Linux, InputFloodTest, testing::Values(&LinuxProgram), KindName);
 #ifdef VENDRASIL_WINE_TESTS
-INSTANTIATE_TEST_SUITE_P(Wine, InputFloodTest, testing::Values(&kWindowsProgramUnderWine),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Wine, InputFloodTest, testing::Values(&WindowsProgramUnderWine), KindName);
 #endif
 
 struct CloseCase {
@@ -108,13 +107,13 @@ struct CloseCase {
 };
 
 // The queue holds 127 events; the caption's uncounted intervals at both ends cover the rest.
-constexpr CloseCase kCloseCases[] = {
+constexpr CloseCase CloseCases[] = {
     {"while the pointer streams motion", 0, 20},
     {"after thousands of key presses and motions", 2000, 127 + 20},
 };
 
 TEST_P(InputFloodTest, CloseRequestEndsItWithinAFewFramesOfTheQueuedEvents) {
-  for (const CloseCase& c : kCloseCases) {
+  for (const CloseCase& c : CloseCases) {
     SCOPED_TRACE(c.Name);
     StartWatchedProgram();
     WaitForFrames(1);
@@ -124,7 +123,7 @@ TEST_P(InputFloodTest, CloseRequestEndsItWithinAFewFramesOfTheQueuedEvents) {
     WaitForFrames(10);  // by now thousands of motions have arrived
     ExpectPictureDrawn();
     long during = ProgramKilobytes();
-    EXPECT_LT(during - before, kMostGrowthKilobytes) << "from " << before << " KiB";
+    EXPECT_LT(during - before, MostGrowthKilobytes) << "from " << before << " KiB";
 
     SendCloseRequest(probe_, window_);
     int frames = 0;
@@ -147,13 +146,13 @@ struct RepeatCase {
   bool UnderWine;
 };
 
-constexpr RepeatCase kRepeatCases[] = {
+constexpr RepeatCase RepeatCases[] = {
     {"the server repeating a held key at 60 Hz", 60, true, true},
     {"a key pressed again and again at 1000 Hz", 1000, false, false},
 };
 
 TEST_P(InputFloodTest, EscWhileAnotherKeyRepeatsEndsIt) {
-  for (const RepeatCase& c : kRepeatCases) {
+  for (const RepeatCase& c : RepeatCases) {
     SCOPED_TRACE(c.Name);
     if (kind_->UnderWine && !c.UnderWine) continue;
     StartWatchedProgram();
@@ -168,7 +167,7 @@ TEST_P(InputFloodTest, EscWhileAnotherKeyRepeatsEndsIt) {
     WaitForFrames(10);
     ExpectPictureDrawn();
     long during = ProgramKilobytes();
-    EXPECT_LT(during - before, kMostGrowthKilobytes) << "from " << before << " KiB";
+    EXPECT_LT(during - before, MostGrowthKilobytes) << "from " << before << " KiB";
 
     TapKey(probe_, XK_Escape);
     int frames = 0;

@@ -17,9 +17,9 @@
 
 namespace {
 
-const std::string kPhotos = VENDRASIL_PHOTOS;
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
+const std::string Photos = VENDRASIL_PHOTOS;
+constexpr int XvfbScreenWidth = 1920;
+constexpr int XvfbScreenHeight = 1080;
 
 bool IsRed(uint32_t p) { return (p >> 16 & 0xFF) > 170 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) < 90; }
 bool IsBlue(uint32_t p) {
@@ -39,7 +39,7 @@ Drawn ReadDrawn(const Screenshot& shot) {
   Drawn drawn;
   for (int y = 0; y < shot.Height; ++y) {
     for (int x = 0; x < shot.Width; ++x) {
-      if (shot.At(x, y) == kBackground) continue;
+      if (shot.At(x, y) == BackgroundColour) continue;
       drawn.Left = std::min(drawn.Left, x);
       drawn.Right = std::max(drawn.Right, x);
       drawn.Top = std::min(drawn.Top, y);
@@ -62,8 +62,8 @@ Drawn ReadDrawn(const Screenshot& shot) {
 
 // Once a frame is on the screen: the corners show the background, not the runtime's black.
 bool FrameShown(const Screenshot& shot) {
-  return shot.Width > 0 && shot.At(0, 0) == kBackground &&
-         shot.At(shot.Width - 1, shot.Height - 1) == kBackground;
+  return shot.Width > 0 && shot.At(0, 0) == BackgroundColour &&
+         shot.At(shot.Width - 1, shot.Height - 1) == BackgroundColour;
 }
 
 // Once the whole picture is on the screen: its bottom-right mark has landed too.
@@ -104,7 +104,7 @@ struct PhotoCase {
 
 // 4032 x 3024 (or turned, 3024 x 4032) into 1920 x 1080: the half-size copy is at most
 // 548 wide (3.5 x 548 = 1918) and 432 high (2.5 x 432 = 1080), the aspect kept.
-const PhotoCase kPhotoCases[] = {
+const PhotoCase PhotoCases[] = {
     {"a landscape phone photo", "phone-4032x3024.jpg", false, false, 1918, 1028, "225,228"},
     {"the same photo stored turned, EXIF orientation 6", "phone-4032x3024-orientation-6.jpg", true,
      true, 1134, 1080, "139,968"},
@@ -114,8 +114,8 @@ class PhotoTest : public EachProgram {
  protected:
   void StartOnFullHd(bool withManager) {
     XvfbOptions options;
-    options.Width = kScreenWidth;
-    options.Height = kScreenHeight;
+    options.Width = XvfbScreenWidth;
+    options.Height = XvfbScreenHeight;
     StartServer(options);
     if (!withManager) return;
     StartWindowManager();
@@ -125,7 +125,7 @@ class PhotoTest : public EachProgram {
   // The photo fits the screen, frame included, tightly on one side; it is drawn in the middle
   // of the window, upright, in the shape it is shown in.
   void ExpectFittedAndUpright(const PhotoCase& c, bool withManager) {
-    StartProgram(nullptr, "C", {kPhotos + "/" + c.File});
+    StartProgram(nullptr, "C", {Photos + "/" + c.File});
     int width = 0;
     int height = 0;
     ReadClientSize(probe_, window_, &width, &height);
@@ -133,18 +133,18 @@ class PhotoTest : public EachProgram {
     if (!withManager || frame.size() != 4) frame = {0, 0, 0, 0};
     const int framedWidth = width + static_cast<int>(frame[0] + frame[1]);
     const int framedHeight = height + static_cast<int>(frame[2] + frame[3]);
-    EXPECT_LE(framedWidth, kScreenWidth);
-    EXPECT_LE(framedHeight, kScreenHeight);
+    EXPECT_LE(framedWidth, XvfbScreenWidth);
+    EXPECT_LE(framedHeight, XvfbScreenHeight);
     // One more pixel of the half-size copy would pass the screen on one side. (Wine draws the
     // Windows frame inside the window it makes, so the frame is not known here.)
-    EXPECT_TRUE(kind_->UnderWine || kScreenWidth - framedWidth < 4 ||
-                kScreenHeight - framedHeight < 3)
+    EXPECT_TRUE(kind_->UnderWine || XvfbScreenWidth - framedWidth < 4 ||
+                XvfbScreenHeight - framedHeight < 3)
         << framedWidth << " x " << framedHeight;
     if (!withManager && !kind_->UnderWine) {
       EXPECT_EQ(width, c.Width);
       EXPECT_EQ(height, c.Height);
       const std::string caption = ReadUtf8Caption(probe_, window_);
-      EXPECT_EQ(caption.rfind(std::string(kCaptionPrefix) + "#Particles: " + c.Particles + " ", 0),
+      EXPECT_EQ(caption.rfind(std::string(CaptionPrefix) + "#Particles: " + c.Particles + " ", 0),
                 0u)
           << caption;
     }
@@ -175,13 +175,13 @@ class PhotoTest : public EachProgram {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Linux, PhotoTest, testing::Values(&kLinuxProgram), KindName);
+INSTANTIATE_TEST_SUITE_P(Linux, PhotoTest, testing::Values(&LinuxProgram), KindName);
 #ifdef VENDRASIL_WINE_TESTS
-INSTANTIATE_TEST_SUITE_P(Wine, PhotoTest, testing::Values(&kWindowsProgramUnderWine), KindName);
+INSTANTIATE_TEST_SUITE_P(Wine, PhotoTest, testing::Values(&WindowsProgramUnderWine), KindName);
 #endif
 
 TEST_P(PhotoTest, APhonePhotoFitsTheScreenUprightInTheMiddle) {
-  for (const PhotoCase& c : kPhotoCases) {
+  for (const PhotoCase& c : PhotoCases) {
     SCOPED_TRACE(c.Name);
     StartOnFullHd(false);
     ExpectFittedAndUpright(c, false);
@@ -192,10 +192,10 @@ TEST_P(PhotoTest, APhonePhotoFitsTheScreenUprightInTheMiddle) {
 // the Linux program alone.
 class ManagedPhotoTest : public PhotoTest {};
 
-INSTANTIATE_TEST_SUITE_P(Linux, ManagedPhotoTest, testing::Values(&kLinuxProgram), KindName);
+INSTANTIATE_TEST_SUITE_P(Linux, ManagedPhotoTest, testing::Values(&LinuxProgram), KindName);
 
 TEST_P(ManagedPhotoTest, APhonePhotoFitsUnderAWindowManagerFrameIncluded) {
-  for (const PhotoCase& c : kPhotoCases) {
+  for (const PhotoCase& c : PhotoCases) {
     SCOPED_TRACE(c.Name);
     StartOnFullHd(true);
     ExpectFittedAndUpright(c, true);
@@ -207,17 +207,17 @@ class PictureSizeTest : public ProgramOnServer {};
 // A picture whose window would be 4 x 2 gets the least window, its one particle in the middle.
 TEST_F(PictureSizeTest, ATinyPictureGetsTheLeastWindow) {
   StartServer();
-  StartProgram(nullptr, "C", {kPhotos + "/tiny-2x2.jpg"});
+  StartProgram(nullptr, "C", {Photos + "/tiny-2x2.jpg"});
   int width = 0;
   int height = 0;
   ReadClientSize(probe_, window_, &width, &height);
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 240);
   const std::string caption = ReadUtf8Caption(probe_, window_);
-  EXPECT_EQ(caption.rfind(std::string(kCaptionPrefix) + "#Particles: 1 ", 0), 0u) << caption;
+  EXPECT_EQ(caption.rfind(std::string(CaptionPrefix) + "#Particles: 1 ", 0), 0u) << caption;
   const Screenshot shot = ShotWhen([](const Screenshot& s) {
     return FrameShown(s) && std::any_of(s.Pixels.begin(), s.Pixels.end(),
-                                        [](uint32_t p) { return p != kBackground; });
+                                        [](uint32_t p) { return p != BackgroundColour; });
   });
   const Drawn drawn = ReadDrawn(shot);
   EXPECT_NEAR(drawn.Left, 159, 40);
@@ -234,8 +234,8 @@ TEST_F(PictureSizeTest, ActualSizeKeepsTheWindowThePictureAsksFor) {
     std::vector<std::string> Arguments;
     bool Fitted;
   } runs[] = {
-      {"fitted", {kPhotos + "/photo-1200x900.jpg"}, true},
-      {"--actual-size", {"--actual-size", kPhotos + "/photo-1200x900.jpg"}, false},
+      {"fitted", {Photos + "/photo-1200x900.jpg"}, true},
+      {"--actual-size", {"--actual-size", Photos + "/photo-1200x900.jpg"}, false},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.Name);
@@ -252,7 +252,7 @@ TEST_F(PictureSizeTest, ActualSizeKeepsTheWindowThePictureAsksFor) {
     } else {
       EXPECT_EQ(width, 2100);
       EXPECT_EQ(height, 1125);
-      EXPECT_EQ(caption.rfind(std::string(kCaptionPrefix) + "#Particles: 270,000 ", 0), 0u)
+      EXPECT_EQ(caption.rfind(std::string(CaptionPrefix) + "#Particles: 270,000 ", 0), 0u)
           << caption;
     }
     SendCloseRequest(probe_, window_);
@@ -263,8 +263,8 @@ TEST_F(PictureSizeTest, ActualSizeKeepsTheWindowThePictureAsksFor) {
 // A panel's window manager names the work area the screen less its panels: the photo fits that.
 TEST_F(PictureSizeTest, APhonePhotoFitsTheWorkAreaThePanelsLeave) {
   XvfbOptions options;
-  options.Width = kScreenWidth;
-  options.Height = kScreenHeight;
+  options.Width = XvfbScreenWidth;
+  options.Height = XvfbScreenHeight;
   StartServer(options);
   // Two desktops, the current the second: a 40-pixel panel at its top, 1000 pixels left.
   const std::vector<long> areas = {0, 0, 1920, 1080, 0, 40, 1920, 1000};
@@ -276,7 +276,7 @@ TEST_F(PictureSizeTest, APhonePhotoFitsTheWorkAreaThePanelsLeave) {
   XChangeProperty(probe_, root, XInternAtom(probe_, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(current.data()), 1);
   XSync(probe_, False);
-  StartProgram(nullptr, "C", {kPhotos + "/phone-4032x3024.jpg"});
+  StartProgram(nullptr, "C", {Photos + "/phone-4032x3024.jpg"});
   int width = 0;
   int height = 0;
   ReadClientSize(probe_, window_, &width, &height);
@@ -302,8 +302,8 @@ TEST_F(PictureSizeTest, APictureTooLargeToHoldWholeIsShownFittedAndRefusedAtActu
 
   XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
   XSync(probe_, True);
-  ASSERT_TRUE(kLinuxProgram.Start(&program_, VENDRASIL_HUGE_PICTURE_PROGRAM, {"--actual-size"},
-                                  server_.Name.c_str(), "C"));
+  ASSERT_TRUE(LinuxProgram.Start(&program_, VENDRASIL_HUGE_PICTURE_PROGRAM, {"--actual-size"},
+                                 server_.Name.c_str(), "C"));
   EXPECT_EQ(ExitStatusWithin(), 1);
   EXPECT_EQ(program_.Stderr.rfind("vendrasil: the embedded picture: it is too large to hold: ", 0),
             0u)

@@ -25,7 +25,7 @@ pid_t LinuxWindowPid(const LaunchedProgram& program) { return program.Pid; }
 
 }  // namespace
 
-const ProgramKind kLinuxProgram = {
+const ProgramKind LinuxProgram = {
     "Linux",
     VENDRASIL_PROGRAM,
     VENDRASIL_BAD_PICTURE_PROGRAM,
@@ -42,11 +42,11 @@ std::string KindName(const testing::TestParamInfo<const ProgramKind*>& info) {
 void PrintTo(const ProgramKind* kind, std::ostream* out) { *out << kind->Name; }
 
 bool WholeFrameShown(const Screenshot& shot) {
-  if (shot.Width != kClientWidth || shot.Height != kClientHeight) return false;
-  if (shot.At(kClientWidth - 1, kClientHeight - 1) != kBackground) return false;
+  if (shot.Width != DefaultClientWidth || shot.Height != DefaultClientHeight) return false;
+  if (shot.At(DefaultClientWidth - 1, DefaultClientHeight - 1) != BackgroundColour) return false;
   for (int y = 0; y < shot.Height; ++y) {
     for (int x = 0; x < shot.Width; ++x) {
-      if (!kReachable.Holds(x, y) && shot.At(x, y) != kBackground) return false;
+      if (!Reachable.Holds(x, y) && shot.At(x, y) != BackgroundColour) return false;
     }
   }
   return true;
@@ -83,14 +83,14 @@ void ProgramOnServer::StartProgram(const char* path, const char* locale,
                                    const std::vector<std::string>& arguments) {
   if (path == nullptr) path = kind_->Program;
   ASSERT_TRUE(kind_->Start(&program_, path, arguments, server_.Name.c_str(), locale));
-  window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), kPatientMs);
+  window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), PatientMs);
   ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
   if (kind_->UnderWine && !IsRunning(&manager_)) {
     XSetInputFocus(probe_, window_, RevertToPointerRoot, CurrentTime);
     XSync(probe_, False);
   }
-  std::string caption = WaitForCaption(probe_, window_, kCaptionPrefix, kPatientMs);
-  ASSERT_EQ(caption.rfind(kCaptionPrefix, 0), 0u) << caption;
+  std::string caption = WaitForCaption(probe_, window_, CaptionPrefix, PatientMs);
+  ASSERT_EQ(caption.rfind(CaptionPrefix, 0), 0u) << caption;
 }
 
 Screenshot ProgramOnServer::ShotWhen(const std::function<bool(const Screenshot&)>& ready,

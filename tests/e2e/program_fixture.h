@@ -21,11 +21,11 @@
 #include "tests/support/xvfb_server.h"
 
 // The program built with the project's own picture, whatever picture the build embeds.
-inline constexpr const char* kProgram = VENDRASIL_PROGRAM;
-inline constexpr uint32_t kBackground = 0x404040;
+inline constexpr const char* ProgramPath = VENDRASIL_PROGRAM;
+inline constexpr uint32_t BackgroundColour = 0x404040;
 // The default picture's window.
-inline constexpr int kClientWidth = 924;
-inline constexpr int kClientHeight = 660;
+inline constexpr int DefaultClientWidth = 924;
+inline constexpr int DefaultClientHeight = 660;
 // With the pointer away the default picture's particles settle ten times their per-frame push
 // and wobble away from home (homes x 330..593, y 198..461): from (-1, -1) the push is 1320 / d
 // (1.7 to 3.5 pixels for these homes) and the wobble at most 4 across and 5 down, so the
@@ -35,10 +35,10 @@ struct Box {
   int Left, Top, Right, Bottom;  // inclusive
   bool Holds(int x, int y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
 };
-inline constexpr Box kAlwaysPicture = {400, 250, 570, 435};  // covered at every phase
-inline constexpr Box kReachable = {300, 170, 670, 515};      // no particle ever leaves it
+inline constexpr Box AlwaysPicture = {400, 250, 570, 435};  // covered at every phase
+inline constexpr Box Reachable = {300, 170, 670, 515};      // no particle ever leaves it
 // The prefix of every caption the program sets.
-inline constexpr const char* kCaptionPrefix = "Vendrasil v1 / ";
+inline constexpr const char* CaptionPrefix = "Vendrasil v1 / ";
 
 // Which build of the program a test runs, and how: the Linux one as it is, or the Windows one
 // under Wine (tests/e2e/wine_program.h).
@@ -58,7 +58,7 @@ struct ProgramKind {
   // manager, so that without one the test gives it the focus, as a window manager would.
   bool UnderWine;
 };
-extern const ProgramKind kLinuxProgram;
+extern const ProgramKind LinuxProgram;
 
 class ProgramOnServer : public testing::Test {
  protected:
@@ -78,14 +78,14 @@ class ProgramOnServer : public testing::Test {
   // Takes screenshots of the program's window until `ready` holds or `timeoutMs` passes;
   // returns the last one.
   Screenshot ShotWhen(const std::function<bool(const Screenshot&)>& ready,
-                      int timeoutMs = kFrameWaitMs);
+                      int timeoutMs = FrameWaitMs);
   // The exit status once the program has ended; a failed expectation and -1 if it does not
   // end within `timeoutMs`.
-  int ExitStatusWithin(int timeoutMs = kPatientMs);
+  int ExitStatusWithin(int timeoutMs = PatientMs);
   // Saves a screenshot under the build's artifacts directory for a person to look at.
   static void SaveArtifact(const Screenshot& shot, const std::string& name);
 
-  const ProgramKind* kind_ = &kLinuxProgram;
+  const ProgramKind* kind_ = &LinuxProgram;
   XvfbServer server_;
   Display* probe_ = nullptr;
   LaunchedProgram manager_;

@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
-constexpr int kCentreX = 462;  // the picture's centre at home
-constexpr int kCentreY = 330;
+constexpr int XvfbScreenWidth = 1280;
+constexpr int XvfbScreenHeight = 1024;
+constexpr int CentreX = 462;  // the picture's centre at home
+constexpr int CentreY = 330;
 
 int CountInDisk(const Screenshot& shot, int cx, int cy, int radius, bool background) {
   int count = 0;
   for (int y = cy - radius; y <= cy + radius; ++y) {
     for (int x = cx - radius; x <= cx + radius; ++x) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
-      if ((shot.At(x, y) == kBackground) == background) ++count;
+      if ((shot.At(x, y) == BackgroundColour) == background) ++count;
     }
   }
   return count;
@@ -41,8 +41,8 @@ bool IsGrey(uint32_t pixel) {
 
 XvfbOptions ScreenOptions() {
   XvfbOptions options;
-  options.Width = kScreenWidth;
-  options.Height = kScreenHeight;
+  options.Width = XvfbScreenWidth;
+  options.Height = XvfbScreenHeight;
   return options;
 }
 
@@ -56,9 +56,9 @@ class ProgramTest : public EachProgram {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Linux, ProgramTest, testing::Values(&kLinuxProgram), KindName);
+INSTANTIATE_TEST_SUITE_P(Linux, ProgramTest, testing::Values(&LinuxProgram), KindName);
 #ifdef VENDRASIL_WINE_TESTS
-INSTANTIATE_TEST_SUITE_P(Wine, ProgramTest, testing::Values(&kWindowsProgramUnderWine), KindName);
+INSTANTIATE_TEST_SUITE_P(Wine, ProgramTest, testing::Values(&WindowsProgramUnderWine), KindName);
 #endif
 
 // What is the Linux build's own: its X connection and its MIT-SHM fallback.
@@ -84,8 +84,8 @@ TEST_P(ProgramTest, WindowHasTheClientSizeCannotBeResizedAndIsCentred) {
   EXPECT_EQ(maxH, 660);
   int rootX = 0, rootY = 0;
   ReadRootPosition(probe_, window_, &rootX, &rootY);
-  EXPECT_EQ(rootX, (kScreenWidth - 924) / 2);
-  EXPECT_EQ(rootY, (kScreenHeight - 660) / 2);
+  EXPECT_EQ(rootX, (XvfbScreenWidth - 924) / 2);
+  EXPECT_EQ(rootY, (XvfbScreenHeight - 660) / 2);
 }
 
 struct CaptionCase {
@@ -100,7 +100,7 @@ struct CaptionCase {
 // WM_NAME carries the same count in Latin-1: the narrow no-break space becomes Latin-1's own.
 // Wine takes the user's locale from LC_ALL as well, but its French separator is the no-break
 // space, not the narrow one.
-constexpr CaptionCase kCaptionCases[] = {
+constexpr CaptionCase CaptionCases[] = {
     {"C", "69,696", "69,696", "69,696"},
     {"de_DE.UTF-8", "69.696", "69.696", "69.696"},
     {"fr_FR.UTF-8", "69\u202f696",
@@ -110,12 +110,12 @@ constexpr CaptionCase kCaptionCases[] = {
 };
 
 TEST_P(ProgramTest, CaptionShowsTheParticleCountAndAFrameRate) {
-  for (const CaptionCase& c : kCaptionCases) {
+  for (const CaptionCase& c : CaptionCases) {
     SCOPED_TRACE(c.Locale);
     StartProgram(nullptr, c.Locale);
     const char* count = kind_->UnderWine ? c.WineCount : c.Count;
     std::string base = std::string("Vendrasil v1 / #Particles: ") + count + " / FPS: ";
-    std::string caption = WaitForLongerCaption(probe_, window_, base.size(), kFrameWaitMs);
+    std::string caption = WaitForLongerCaption(probe_, window_, base.size(), FrameWaitMs);
     ASSERT_EQ(caption.compare(0, base.size(), base), 0) << caption;
     std::string frames = caption.substr(base.size());
     ASSERT_TRUE(frames[0] != '0' && CaptionFrameRate(caption) > 0) << caption;
@@ -126,19 +126,19 @@ TEST_P(ProgramTest, CaptionShowsTheParticleCountAndAFrameRate) {
 
 // WM_NAME is the Linux runtime's own; under Wine, Wine sets it.
 TEST_F(LinuxProgramTest, CaptionHasALatin1NameBesideTheUtf8One) {
-  for (const CaptionCase& c : kCaptionCases) {
+  for (const CaptionCase& c : CaptionCases) {
     SCOPED_TRACE(c.Locale);
-    StartProgram(kProgram, c.Locale);
+    StartProgram(ProgramPath, c.Locale);
     std::string base = std::string("Vendrasil v1 / #Particles: ") + c.Count + " / FPS: ";
     std::string latin1 = std::string("Vendrasil v1 / #Particles: ") + c.Latin1Count + " / FPS: ";
-    WaitForCaption(probe_, window_, base, kFrameWaitMs);
+    WaitForCaption(probe_, window_, base, FrameWaitMs);
     std::string shown;
     EXPECT_TRUE(WaitUntil(
         [&] {
           shown = ReadLatin1Caption(probe_, window_);
           return shown.compare(0, latin1.size(), latin1) == 0;
         },
-        kFrameWaitMs))
+        FrameWaitMs))
         << shown;
     TapKey(probe_, XK_Escape);
     EXPECT_EQ(ExitStatusWithin(), 0);
@@ -153,11 +153,11 @@ TEST_P(ProgramTest, ShowsThePictureOverTheBackground) {
   auto settled = [](const Screenshot& shot) {
     if (!WholeFrameShown(shot)) return false;
     int picture = 0;
-    for (int y = kAlwaysPicture.Top; y <= kAlwaysPicture.Bottom; ++y)
-      for (int x = kAlwaysPicture.Left; x <= kAlwaysPicture.Right; ++x)
-        picture += shot.At(x, y) != kBackground;
-    int area = (kAlwaysPicture.Right - kAlwaysPicture.Left + 1) *
-               (kAlwaysPicture.Bottom - kAlwaysPicture.Top + 1);
+    for (int y = AlwaysPicture.Top; y <= AlwaysPicture.Bottom; ++y)
+      for (int x = AlwaysPicture.Left; x <= AlwaysPicture.Right; ++x)
+        picture += shot.At(x, y) != BackgroundColour;
+    int area = (AlwaysPicture.Right - AlwaysPicture.Left + 1) *
+               (AlwaysPicture.Bottom - AlwaysPicture.Top + 1);
     return picture > area * 9 / 10;
   };
   Screenshot shot = ShotWhen(settled);
@@ -168,7 +168,7 @@ TEST_P(ProgramTest, ShowsThePictureOverTheBackground) {
   for (int y = 0; y < shot.Height; ++y) {
     for (int x = 0; x < shot.Width; ++x) {
       uint32_t p = shot.At(x, y);
-      if (!kReachable.Holds(x, y) && p != kBackground) ++strays;
+      if (!Reachable.Holds(x, y) && p != BackgroundColour) ++strays;
       if (!IsGrey(p)) ++colours;
     }
   }
@@ -180,21 +180,21 @@ TEST_P(ProgramTest, ParticlesFleeThePointerComeCloseWhileTheLeftButtonIsHeldAndR
   StartProgram();
   const int area = DiskArea(40);
   // Far from the pointer's reach the hole is at least 90 pixels wide at every wobble phase.
-  MovePointer(probe_, window_, kCentreX, kCentreY);
+  MovePointer(probe_, window_, CentreX, CentreY);
   // The particle whose home is the pointer's pixel is at distance 0 there: it stays put rather
   // than flying off, so one dot may remain under the pointer.
   auto empty = [&](const Screenshot& s) {
-    return CountInDisk(s, kCentreX, kCentreY, 40, false) <= 4;
+    return CountInDisk(s, CentreX, CentreY, 40, false) <= 4;
   };
   Screenshot fled = ShotWhen(empty);
-  EXPECT_TRUE(empty(fled)) << CountInDisk(fled, kCentreX, kCentreY, 40, false)
+  EXPECT_TRUE(empty(fled)) << CountInDisk(fled, CentreX, CentreY, 40, false)
                            << " particle pixels stay within 40 pixels of the pointer";
   SaveArtifact(fled, "moving_scene.png");
 
   // A weak push lets some particles within 50 pixels, whatever the phase.
   PressButton(probe_, 1, true);
   auto close = [&](const Screenshot& s) {
-    return CountInDisk(s, kCentreX, kCentreY, 50, false) > DiskArea(50) / 20;
+    return CountInDisk(s, CentreX, CentreY, 50, false) > DiskArea(50) / 20;
   };
   Screenshot held = ShotWhen(close);
   EXPECT_TRUE(close(held)) << "particles do not come back while the left button is held";
@@ -204,7 +204,7 @@ TEST_P(ProgramTest, ParticlesFleeThePointerComeCloseWhileTheLeftButtonIsHeldAndR
 
   MovePointer(probe_, 0, 0, 0);
   auto refilled = [&](const Screenshot& s) {
-    return CountInDisk(s, kCentreX, kCentreY, 40, false) > area * 9 / 10;
+    return CountInDisk(s, CentreX, CentreY, 40, false) > area * 9 / 10;
   };
   Screenshot back = ShotWhen(refilled);
   EXPECT_TRUE(refilled(back)) << "the particles do not return home once the pointer leaves";
@@ -232,9 +232,9 @@ TEST_P(ProgramTest, OtherKeysDoNotEndTheProgram) {
   // The program takes one key a frame. Its caption is set again after each interval of about a
   // second with the frames of that interval; once the intervals that began after the keys have
   // counted ten frames, every key has been taken.
-  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, kFrameWaitMs)) << "no frames are drawn";
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, FrameWaitMs)) << "no frames are drawn";
   int frames = 0;
-  while (frames < 10 && IsRunning(&program_) && WaitForCaptionUpdates(&watch, 1, kFrameWaitMs)) {
+  while (frames < 10 && IsRunning(&program_) && WaitForCaptionUpdates(&watch, 1, FrameWaitMs)) {
     frames += std::max(0, CaptionFrameRate(ReadUtf8Caption(probe_, window_)));
   }
   EXPECT_TRUE(IsRunning(&program_)) << "a key other than Esc ended it: " << program_.Stderr;
@@ -244,8 +244,8 @@ TEST_P(ProgramTest, OtherKeysDoNotEndTheProgram) {
 // The plain XPutImage path: the whole frame lands, not only its first rows.
 TEST_F(LinuxProgramTest, WorksWithoutMitShm) {
   XvfbOptions options;
-  options.Width = kScreenWidth;
-  options.Height = kScreenHeight;
+  options.Width = XvfbScreenWidth;
+  options.Height = XvfbScreenHeight;
   options.MitShm = false;
   StartServer(options);
   StartProgram();

@@ -20,7 +20,7 @@ namespace {
 
 struct FailureCase {
   const char* Name;
-  const char* Program;  // null: the kind's own; kBadPicture: its build with a bad picture
+  const char* Program;  // null: the kind's own; BadPicture: its build with a bad picture
   enum { NoDisplay, NoServer, OwnServer } Display;
   int Depth;            // of the test's own server
   const char* Message;  // somewhere in the line
@@ -29,9 +29,9 @@ struct FailureCase {
   const char* WineMessage;
 };
 
-const char kBadPicture[] = "the build with a picture that does not decode";
+const char BadPicture[] = "the build with a picture that does not decode";
 
-const FailureCase kFailureCases[] = {
+const FailureCase FailureCases[] = {
     {"no DISPLAY", nullptr, FailureCase::NoDisplay, 24, "cannot open the window: DISPLAY",
      "cannot open the window: "},
     {"no server on the display", nullptr, FailureCase::NoServer, 24, "\":4093\"",
@@ -41,7 +41,7 @@ const FailureCase kFailureCases[] = {
     {"a display of depth 15", nullptr, FailureCase::OwnServer, 15, "TrueColor depth 15", nullptr},
     {"a display of depth 16", nullptr, FailureCase::OwnServer, 16, "TrueColor depth 16", nullptr},
     {"a display of depth 30", nullptr, FailureCase::OwnServer, 30, "TrueColor depth 30", nullptr},
-    {"a picture that does not decode", kBadPicture, FailureCase::OwnServer, 24,
+    {"a picture that does not decode", BadPicture, FailureCase::OwnServer, 24,
      "the embedded picture: it is not a picture this program reads (JPEG, PNG, GIF, BMP, TIFF, "
      "WebP, HEIC, AVIF)",
      // Wine's imaging library reports a file of no format it reads as a plain failure.
@@ -62,20 +62,20 @@ int WindowsCreated(Display* display) {
 
 class StartUpFailureTest : public EachProgram {};
 
-INSTANTIATE_TEST_SUITE_P(Linux, StartUpFailureTest, testing::Values(&kLinuxProgram), KindName);
+INSTANTIATE_TEST_SUITE_P(Linux, StartUpFailureTest, testing::Values(&LinuxProgram), KindName);
 #ifdef VENDRASIL_WINE_TESTS
-INSTANTIATE_TEST_SUITE_P(Wine, StartUpFailureTest, testing::Values(&kWindowsProgramUnderWine),
+INSTANTIATE_TEST_SUITE_P(Wine, StartUpFailureTest, testing::Values(&WindowsProgramUnderWine),
                          KindName);
 #endif
 
 TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
-  for (const FailureCase& c : kFailureCases) {
+  for (const FailureCase& c : FailureCases) {
     SCOPED_TRACE(c.Name);
     const char* message = kind_->UnderWine ? c.WineMessage : c.Message;
     if (message == nullptr) continue;
-    const char* program = c.Program == nullptr       ? kind_->Program
-                          : c.Program == kBadPicture ? kind_->BadPictureProgram
-                                                     : c.Program;
+    const char* program = c.Program == nullptr      ? kind_->Program
+                          : c.Program == BadPicture ? kind_->BadPictureProgram
+                                                    : c.Program;
     const char* display = c.Display == FailureCase::NoServer ? ":4093" : nullptr;
     if (c.Display == FailureCase::OwnServer) {
       XvfbOptions options;
@@ -88,7 +88,7 @@ TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
     }
     ASSERT_TRUE(kind_->Start(&program_, program, {}, display, "C"));
     int status = 0;
-    ASSERT_TRUE(WaitForExit(&program_, kPatientMs, &status)) << "it did not end";
+    ASSERT_TRUE(WaitForExit(&program_, PatientMs, &status)) << "it did not end";
     EXPECT_NE(status, 0);
     EXPECT_LT(status, 128) << "it crashed";
     const std::string& err = program_.Stderr;
@@ -118,7 +118,7 @@ struct RefusalCase {
   const char* Message;  // somewhere in the line
 };
 
-constexpr RefusalCase kRefusalCases[] = {
+constexpr RefusalCase RefusalCases[] = {
     {"no cookie for a server that wants one", RefusalCase::NoCookie,
      "cannot open the window: cannot open the X display \":"},
     {"no cookie, the server's reason", RefusalCase::NoCookie,
@@ -170,7 +170,7 @@ class RefusedConnectionTest : public ProgramOnServer {
 };
 
 TEST_F(RefusedConnectionTest, EndsWithTheServersReasonInOneLineAndNoWindow) {
-  for (const RefusalCase& c : kRefusalCases) {
+  for (const RefusalCase& c : RefusalCases) {
     SCOPED_TRACE(c.Name);
     XvfbOptions options;
     options.Authority = folder_ + "/good";
@@ -190,9 +190,9 @@ TEST_F(RefusedConnectionTest, EndsWithTheServersReasonInOneLineAndNoWindow) {
     launch.Display = server_.Name;
     launch.Locale = "C";
     launch.Environment = {{"XAUTHORITY", authority}};
-    ASSERT_TRUE(Launch(&program_, kProgram, launch));
+    ASSERT_TRUE(Launch(&program_, ProgramPath, launch));
     int status = 0;
-    ASSERT_TRUE(WaitForExit(&program_, kPatientMs, &status)) << "it did not end";
+    ASSERT_TRUE(WaitForExit(&program_, PatientMs, &status)) << "it did not end";
     EXPECT_EQ(status, 1);
     const std::string& err = program_.Stderr;
     EXPECT_EQ(err.rfind("vendrasil: cannot open the window: ", 0), 0u) << err;

@@ -28,7 +28,8 @@ int ParticlePixelsInDisk(const Screenshot& shot, int cx, int cy, int r) {
   int count = 0;
   for (int y = cy - r; y <= cy + r; ++y)
     for (int x = cx - r; x <= cx + r; ++x)
-      count += (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && shot.At(x, y) != kBackground;
+      count +=
+          (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && shot.At(x, y) != BackgroundColour;
   return count;
 }
 
@@ -80,8 +81,8 @@ TEST_F(WindowManagerTest, FramedFocusedFixedInSizeAndClosedByTheManager) {
 
   int width = 0, height = 0;
   ReadClientSize(probe_, window_, &width, &height);
-  EXPECT_EQ(width, kClientWidth);
-  EXPECT_EQ(height, kClientHeight);
+  EXPECT_EQ(width, DefaultClientWidth);
+  EXPECT_EQ(height, DefaultClientHeight);
 
   // The manager moves the focus once it has mapped its frame, which may be after the window
   // became viewable.
@@ -99,7 +100,7 @@ TEST_F(WindowManagerTest, FramedFocusedFixedInSizeAndClosedByTheManager) {
   EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
   EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
 
-  std::string caption = WaitForLongerCaption(probe_, window_, 41, kFrameWaitMs);
+  std::string caption = WaitForLongerCaption(probe_, window_, 41, FrameWaitMs);
   EXPECT_GT(caption.size(), 41u) << "no frame rate under the manager: " << caption;
 
   // The manager's close action: it asks the window to close with WM_DELETE_WINDOW.
@@ -127,9 +128,9 @@ TEST_F(WindowManagerTest, CentresTheWindowFrameIncluded) {
     int x = 0, y = 0;
     ReadRootPosition(probe_, window_, &x, &y);
     left = x - static_cast<int>(frame[0]);
-    right = 1280 - (x + kClientWidth + static_cast<int>(frame[1]));
+    right = 1280 - (x + DefaultClientWidth + static_cast<int>(frame[1]));
     top = y - static_cast<int>(frame[2]);
-    bottom = 1024 - (y + kClientHeight + static_cast<int>(frame[3]));
+    bottom = 1024 - (y + DefaultClientHeight + static_cast<int>(frame[3]));
     return std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1;
   };
   EXPECT_TRUE(WaitUntil(centred)) << "left " << left << ", right " << right << ", above " << top
@@ -169,8 +170,8 @@ TEST_F(WindowManagerTest, ResizeAndMaximiseRequestsLeaveTheClientArea) {
       << "the manager did not handle the requests";
   int width = 0, height = 0;
   ReadClientSize(probe_, window_, &width, &height);
-  EXPECT_EQ(width, kClientWidth);
-  EXPECT_EQ(height, kClientHeight);
+  EXPECT_EQ(width, DefaultClientWidth);
+  EXPECT_EQ(height, DefaultClientHeight);
   EXPECT_FALSE(HasNetState(probe_, window_, "_NET_WM_STATE_MAXIMIZED_VERT"));
   EXPECT_FALSE(HasNetState(probe_, window_, "_NET_WM_STATE_MAXIMIZED_HORZ"));
   EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
@@ -181,10 +182,10 @@ TEST_F(WindowManagerTest, ResizeAndMaximiseRequestsLeaveTheClientArea) {
 TEST_F(WindowManagerTest, WithTheFocusElsewhereThePointerIsIgnored) {
   StartProgram();
   ASSERT_TRUE(WaitUntil([&] { return ReadInputFocus(probe_) == window_; }));
-  constexpr int kCentreX = 462, kCentreY = 330, kRadius = 40;
-  MovePointer(probe_, window_, kCentreX, kCentreY);
+  constexpr int CentreX = 462, CentreY = 330, DiskRadius = 40;
+  MovePointer(probe_, window_, CentreX, CentreY);
   auto hole = [&](const Screenshot& s) {
-    return ParticlePixelsInDisk(s, kCentreX, kCentreY, kRadius) <= 4;
+    return ParticlePixelsInDisk(s, CentreX, CentreY, DiskRadius) <= 4;
   };
   ASSERT_TRUE(hole(ShotWhen(hole))) << "the particles do not flee the pointer to begin with";
 
@@ -197,10 +198,11 @@ TEST_F(WindowManagerTest, WithTheFocusElsewhereThePointerIsIgnored) {
   ASSERT_TRUE(WaitUntil([&] { return ReadInputFocus(probe_) == other; }))
       << "the other window did not get the focus";
   int area = 0;
-  for (int y = -kRadius; y <= kRadius; ++y)
-    for (int x = -kRadius; x <= kRadius; ++x) area += x * x + y * y <= kRadius * kRadius;
+  for (int y = -DiskRadius; y <= DiskRadius; ++y)
+    for (int x = -DiskRadius; x <= DiskRadius; ++x)
+      area += x * x + y * y <= DiskRadius * DiskRadius;
   auto refilled = [&](const Screenshot& s) {
-    return ParticlePixelsInDisk(s, kCentreX, kCentreY, kRadius) > area * 9 / 10;
+    return ParticlePixelsInDisk(s, CentreX, CentreY, DiskRadius) > area * 9 / 10;
   };
   EXPECT_TRUE(refilled(ShotWhen(refilled)))
       << "the particles still flee a pointer the program should no longer see";
@@ -216,7 +218,7 @@ struct ManagerCase {
   bool Ewmh;            // names itself on the root (_NET_SUPPORTING_WM_CHECK)
 };
 
-constexpr ManagerCase kManagers[] = {
+constexpr ManagerCase ManagerCases[] = {
     {"none", nullptr, false}, {"openbox", "openbox", true}, {"fluxbox", "fluxbox", true},
     {"icewm", "icewm", true}, {"twm", "twm", false},
 };
@@ -278,7 +280,7 @@ class EachWindowManager : public ProgramOnServer, public testing::WithParamInter
   std::string home_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Managers, EachWindowManager, testing::ValuesIn(kManagers),
+INSTANTIATE_TEST_SUITE_P(Managers, EachWindowManager, testing::ValuesIn(ManagerCases),
                          [](const testing::TestParamInfo<ManagerCase>& info) {
                            return std::string(info.param.Name);
                          });
@@ -335,11 +337,11 @@ TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
   }
   XSync(probe_, False);
   // Two caption refreshes later the manager has long dealt with both requests.
-  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 2, kPatientMs)) << "no frames after the requests";
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 2, PatientMs)) << "no frames after the requests";
   int width = 0, height = 0;
   auto ownSize = [&] {
     ReadClientSize(probe_, window_, &width, &height);
-    return width == kClientWidth && height == kClientHeight;
+    return width == DefaultClientWidth && height == DefaultClientHeight;
   };
   EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
   EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
@@ -358,7 +360,7 @@ TEST_F(ProgramOnServer, StartsUnderAManagerThatNeverGivesTheFocus) {
                     reinterpret_cast<unsigned char*>(&check), 1);
   }
   XSync(probe_, False);
-  ASSERT_TRUE(Launch(&program_, kProgram, server_.Name.c_str(), "C"));
+  ASSERT_TRUE(Launch(&program_, ProgramPath, server_.Name.c_str(), "C"));
   // Maps what asks to be mapped and lets configure requests through; nothing more.
   auto serve = [&] {
     while (XPending(probe_) > 0) {

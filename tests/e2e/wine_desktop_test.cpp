@@ -11,11 +11,11 @@
 
 namespace {
 
-const std::string kPictures = VENDRASIL_E2E_PICTURES;
+const std::string Pictures = VENDRASIL_E2E_PICTURES;
 // Cyrillic and CJK: no ANSI code page holds both, the western one neither.
-const std::string kForeignName = "\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE \xE5\x86\x99\xE7\x9C\x9F";
+const std::string ForeignPictureName = "\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE \xE5\x86\x99\xE7\x9C\x9F";
 // Wine reads the command line's bytes in the locale's encoding.
-constexpr const char* kUtf8Locale = "C.UTF-8";
+constexpr const char* Utf8Locale = "C.UTF-8";
 
 // Run for the Windows program alone: the Linux program has no code page to escape.
 class WineDesktopTest : public EachProgram {
@@ -61,13 +61,13 @@ class WineDesktopTest : public EachProgram {
 };
 
 TEST_P(WineDesktopTest, APictureNamedOutsideTheAnsiCodePageOpens) {
-  const std::string picture = files_ + "/" + kForeignName + ".jpg";
-  std::filesystem::copy_file(kPictures + "/colour-265x199.jpg", picture);
-  ASSERT_TRUE(LaunchWine(&program_, {kind_->Program, picture}, server_.Name.c_str(), kUtf8Locale));
-  window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), kPatientMs);
+  const std::string picture = files_ + "/" + ForeignPictureName + ".jpg";
+  std::filesystem::copy_file(Pictures + "/colour-265x199.jpg", picture);
+  ASSERT_TRUE(LaunchWine(&program_, {kind_->Program, picture}, server_.Name.c_str(), Utf8Locale));
+  window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), PatientMs);
   ASSERT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
   // The colour picture's window and particle count, not the embedded picture's.
-  const std::string caption = WaitForCaption(probe_, window_, kCaptionPrefix, kPatientMs);
+  const std::string caption = WaitForCaption(probe_, window_, CaptionPrefix, PatientMs);
   EXPECT_EQ(caption.rfind("Vendrasil v1 / #Particles: 13", 0), 0u) << caption;
   int width = 0, height = 0;
   ReadClientSize(probe_, window_, &width, &height);
@@ -78,11 +78,12 @@ TEST_P(WineDesktopTest, APictureNamedOutsideTheAnsiCodePageOpens) {
 }
 
 TEST_P(WineDesktopTest, FailureTextShowsTheNameAsItIs) {
-  const std::string missing = files_ + "/" + kForeignName + "-missing.jpg";
-  ASSERT_TRUE(LaunchWine(&program_, {kind_->Program, missing}, server_.Name.c_str(), kUtf8Locale));
+  const std::string missing = files_ + "/" + ForeignPictureName + "-missing.jpg";
+  ASSERT_TRUE(LaunchWine(&program_, {kind_->Program, missing}, server_.Name.c_str(), Utf8Locale));
   EXPECT_EQ(ExitStatusWithin(), 1);
   ReadStderr(&program_);
-  EXPECT_NE(program_.Stderr.find(kForeignName + "-missing.jpg: cannot open it"), std::string::npos)
+  EXPECT_NE(program_.Stderr.find(ForeignPictureName + "-missing.jpg: cannot open it"),
+            std::string::npos)
       << program_.Stderr;
 }
 
@@ -110,7 +111,7 @@ TEST_P(WineDesktopTest, HelpAndUsageWithoutAConsoleShowAMessageBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, WineDesktopTest, testing::Values(&kWindowsProgramUnderWine),
+INSTANTIATE_TEST_SUITE_P(Wine, WineDesktopTest, testing::Values(&WindowsProgramUnderWine),
                          KindName);
 
 }  // namespace

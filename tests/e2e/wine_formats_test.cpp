@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kPictures = VENDRASIL_E2E_PICTURES;
+const std::string Pictures = VENDRASIL_E2E_PICTURES;
 
 struct Shown {
   int Width = 0;
@@ -23,13 +23,13 @@ class WineFormatTest : public EachProgram {
   Shown ShowUnderWine(const std::string& file) {
     Shown shown;
     StartServer();
-    const std::string picture = "Z:" + kPictures + "/" + file;
+    const std::string picture = "Z:" + Pictures + "/" + file;
     EXPECT_TRUE(
         LaunchUnderWineWith(&program_, kind_->Program, {picture}, server_.Name.c_str(), "C"));
-    window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), kPatientMs);
+    window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), PatientMs);
     EXPECT_NE(window_, 0u) << "no window appeared; stderr: " << program_.Stderr;
     if (window_ == 0) return shown;
-    shown.Caption = WaitForCaption(probe_, window_, kCaptionPrefix, kPatientMs);
+    shown.Caption = WaitForCaption(probe_, window_, CaptionPrefix, PatientMs);
     ReadClientSize(probe_, window_, &shown.Width, &shown.Height);
     SendCloseRequest(probe_, window_);
     EXPECT_EQ(ExitStatusWithin(), 0);
@@ -37,8 +37,7 @@ class WineFormatTest : public EachProgram {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Wine, WineFormatTest, testing::Values(&kWindowsProgramUnderWine),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Wine, WineFormatTest, testing::Values(&WindowsProgramUnderWine), KindName);
 
 TEST_P(WineFormatTest, PngGifBmpAndTiffOpenAsTheSameJpegDoes) {
   const Shown jpeg = ShowUnderWine("colour-40x30.jpg");

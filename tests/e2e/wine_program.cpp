@@ -11,12 +11,12 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kWine64 = VENDRASIL_WINE64;
-constexpr const char* kWineserver = VENDRASIL_WINESERVER;
-constexpr const char* kWinePrefix = VENDRASIL_WINE_PREFIX;
+constexpr const char* Wine64 = VENDRASIL_WINE64;
+constexpr const char* Wineserver = VENDRASIL_WINESERVER;
+constexpr const char* WinePrefix = VENDRASIL_WINE_PREFIX;
 // Far beyond any healthy run, so that only a hung Wine ever meets it.
-constexpr const char* kProgramTimeout = "600";
-constexpr const char* kServerTimeout = "60";
+constexpr const char* ProgramTimeout = "600";
+constexpr const char* ServerTimeout = "60";
 
 // Runs a Wine command in the tests' prefix to its end and returns its exit status, -1 when it
 // could not be started.
@@ -24,7 +24,7 @@ int RunInPrefix(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::string prefix = std::string("WINEPREFIX=") + kWinePrefix;
+  std::string prefix = std::string("WINEPREFIX=") + WinePrefix;
   std::vector<char*> envp;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (std::string(*variable).rfind("WINEPREFIX=", 0) != 0) envp.push_back(*variable);
@@ -62,7 +62,7 @@ pid_t WineProgramPid(const LaunchedProgram& program) {
         std::ifstream file(children);
         return static_cast<bool>(file >> child) && child > 0;
       },
-      kPatientMs);
+      PatientMs);
   return found ? child : -1;
 }
 
@@ -70,9 +70,9 @@ pid_t WineProgramPid(const LaunchedProgram& program) {
 // that the next test starts Wine afresh on its own display.
 void EndUnderWine(LaunchedProgram* program) {
   Kill(program);
-  RunInPrefix({"timeout", kServerTimeout, kWineserver, "-k"});
+  RunInPrefix({"timeout", ServerTimeout, Wineserver, "-k"});
   // -k only asks; the server is gone once -w returns.
-  RunInPrefix({"timeout", kServerTimeout, kWineserver, "-w"});
+  RunInPrefix({"timeout", ServerTimeout, Wineserver, "-w"});
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void EndUnderWine(LaunchedProgram* program) {
 bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& arguments,
                 const char* display, const char* locale) {
   LaunchOptions options;
-  options.Arguments = {"--kill-after=10", kProgramTimeout, kWine64};
+  options.Arguments = {"--kill-after=10", ProgramTimeout, Wine64};
   options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
   if (display == nullptr) {
     options.DisplayUnset = true;
@@ -89,7 +89,7 @@ bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& argume
   }
   if (locale != nullptr) options.Locale = locale;
   options.Environment = {
-      {"WINEPREFIX", kWinePrefix},
+      {"WINEPREFIX", WinePrefix},
       {"WINEDEBUG", "-all"},
       // No .NET or HTML engine: Wine would offer to download them in a dialog nobody answers.
       {"WINEDLLOVERRIDES", "mscoree,mshtml="},
@@ -97,7 +97,7 @@ bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& argume
   return Launch(program, "timeout", options);
 }
 
-const ProgramKind kWindowsProgramUnderWine = {
+const ProgramKind WindowsProgramUnderWine = {
     "Wine",
     VENDRASIL_WINDOWS_PROGRAM,
     VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM,

@@ -8,7 +8,7 @@
 
 #include "tests/e2e/program_fixture.h"
 
-extern const ProgramKind kWindowsProgramUnderWine;
+extern const ProgramKind WindowsProgramUnderWine;
 
 // Starts the Windows program `exe` with `arguments` under Wine on `display` (unset when null),
 // with LC_ALL, and so Wine's user locale, set to `locale` when not null. program->Pid is that

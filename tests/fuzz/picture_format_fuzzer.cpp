@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A bitmap exactly when the decoder says Ok, within the sizes a bitmap may have.
   Require((status == Ok) == (decoded != nullptr));
   if (decoded == nullptr) return 0;
-  Require(decoded->Width >= 1 && decoded->Width <= kMostBitmapSide);
-  Require(decoded->Height >= 1 && decoded->Height <= kMostBitmapSide);
+  Require(decoded->Width >= 1 && decoded->Width <= MostBitmapSide);
+  Require(decoded->Height >= 1 && decoded->Height <= MostBitmapSide);
   Require(decoded->RowPixels == decoded->Width);
   Require(decoded->Orientation >= 1 && decoded->Orientation <= 8);
   // Every pixel is read, so that the sanitizers see any row that was not all allocated.

@@ -13,7 +13,7 @@ namespace {
 
 // Reading every pixel of a large working picture through the flat call would make each run
 // slow; past this many the reads take a grid that still covers every edge.
-constexpr int64_t kMostPixelReads = 1 << 16;
+constexpr int64_t MostPixelReads = 1 << 16;
 
 void Require(bool condition) {
   if (!condition) __builtin_trap();
@@ -35,7 +35,7 @@ std::vector<int32_t> Samples(int32_t length, int32_t most) {
 }
 
 void ReadPixels(GpBitmap* workingPicture, int32_t width, int32_t height) {
-  const auto side = static_cast<int32_t>(std::sqrt(static_cast<double>(kMostPixelReads)));
+  const auto side = static_cast<int32_t>(std::sqrt(static_cast<double>(MostPixelReads)));
   for (int32_t y : Samples(height, side)) {
     for (int32_t x : Samples(width, side)) {
       ARGB color = 0;

@@ -187,23 +187,23 @@ std::vector<uint32_t> RandomOpaque(size_t count, uint32_t seed) {
 using ScaledDrawing = ImagingTest;
 
 TEST_F(ScaledDrawing, AnExactHalfIsThe2x2Average) {
-  constexpr INT kWidth = 64, kHeight = 48;
-  const std::vector<uint32_t> source = RandomOpaque(kWidth * kHeight, 7);
+  constexpr INT TestWidth = 64, TestHeight = 48;
+  const std::vector<uint32_t> source = RandomOpaque(TestWidth * TestHeight, 7);
   const std::vector<uint32_t> half =
-      Drawn(source, kWidth, kHeight, std::vector<uint32_t>(kWidth * kHeight / 4), kWidth / 2,
-            kHeight / 2, 0, 0, kWidth / 2.0f, kHeight / 2.0f);
-  for (INT y = 0; y < kHeight / 2; ++y) {
-    for (INT x = 0; x < kWidth / 2; ++x) {
+      Drawn(source, TestWidth, TestHeight, std::vector<uint32_t>(TestWidth * TestHeight / 4),
+            TestWidth / 2, TestHeight / 2, 0, 0, TestWidth / 2.0f, TestHeight / 2.0f);
+  for (INT y = 0; y < TestHeight / 2; ++y) {
+    for (INT x = 0; x < TestWidth / 2; ++x) {
       uint32_t expected = 0;
       for (int c = 0; c < 4; ++c) {
         int sum = 0;
         for (INT dy = 0; dy < 2; ++dy) {
           for (INT dx = 0; dx < 2; ++dx)
-            sum += Channel(source[(2 * y + dy) * kWidth + 2 * x + dx], c);
+            sum += Channel(source[(2 * y + dy) * TestWidth + 2 * x + dx], c);
         }
         expected |= static_cast<uint32_t>((sum + 2) / 4) << (8 * c);
       }
-      ASSERT_EQ(half[y * (kWidth / 2) + x], expected) << "pixel " << x << ", " << y;
+      ASSERT_EQ(half[y * (TestWidth / 2) + x], expected) << "pixel " << x << ", " << y;
     }
   }
 }
@@ -240,20 +240,20 @@ TEST_F(ScaledDrawing, OddScalesWeighByCoveredArea) {
 }
 
 TEST_F(ScaledDrawing, CompositesOverTheTargetInsideTheRectangleOnly) {
-  constexpr uint32_t kBlue = 0xFF0000FFu;
+  constexpr uint32_t OpaqueBlue = 0xFF0000FFu;
   // A half-transparent red pixel, drawn into the middle 2 x 2 of a blue 4 x 4 target.
   const std::vector<uint32_t> drawn =
-      Drawn({0x80FF0000u}, 1, 1, std::vector<uint32_t>(16, kBlue), 4, 4, 1, 1, 2, 2);
+      Drawn({0x80FF0000u}, 1, 1, std::vector<uint32_t>(16, OpaqueBlue), 4, 4, 1, 1, 2, 2);
   for (INT y = 0; y < 4; ++y) {
     for (INT x = 0; x < 4; ++x) {
       const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
-      const uint32_t expected = inside ? 0xFF80007Fu : kBlue;
+      const uint32_t expected = inside ? 0xFF80007Fu : OpaqueBlue;
       EXPECT_LE(ColorDistance(drawn[y * 4 + x], expected), 1) << "pixel " << x << ", " << y;
     }
   }
   // A transparent source changes nothing.
-  EXPECT_EQ(Drawn({0x00FFFFFFu}, 1, 1, std::vector<uint32_t>(4, kBlue), 2, 2, 0, 0, 2, 2),
-            std::vector<uint32_t>(4, kBlue));
+  EXPECT_EQ(Drawn({0x00FFFFFFu}, 1, 1, std::vector<uint32_t>(4, OpaqueBlue), 2, 2, 0, 0, 2, 2),
+            std::vector<uint32_t>(4, OpaqueBlue));
 }
 
 TEST_F(ScaledDrawing, RefusesHandlesAndRectanglesItCannotDraw) {

@@ -18,7 +18,7 @@ struct DecodeCase {
   int Tolerance;
 };
 
-const DecodeCase kDecodeCases[] = {
+const DecodeCase DecodeCases[] = {
     {"greyscale progressive", {528, 528, JCS_GRAYSCALE, true}, 3},
     {"greyscale baseline", {33, 17, JCS_GRAYSCALE, false}, 3},
     {"colour baseline", {527, 300, JCS_YCbCr, false}, 6},
@@ -32,7 +32,7 @@ const DecodeCase kDecodeCases[] = {
 using JpegDecoding = ImagingTest;
 
 TEST_F(JpegDecoding, DecodesEachKindIntoOpaqueArgb) {
-  for (const DecodeCase& test : kDecodeCases) {
+  for (const DecodeCase& test : DecodeCases) {
     SCOPED_TRACE(test.Name);
     const JpegFixture& fixture = test.Fixture;
     GpBitmap* decoded = DecodePictureText(HexText(MakeJpeg(fixture)));

@@ -82,12 +82,12 @@ std::vector<uint8_t> MakeJpeg(const JpegFixture& fixture) {
 }
 
 std::string HexText(const std::vector<uint8_t>& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  static constexpr char Digits[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(bytes.size() * 2);
   for (uint8_t byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
+    text += Digits[byte >> 4];
+    text += Digits[byte & 0xF];
   }
   return text;
 }

@@ -37,7 +37,7 @@ struct HexCase {
   std::vector<uint8_t> Bytes;
 };
 
-const HexCase kHexCases[] = {
+const HexCase HexCases[] = {
     // Either case spells the same byte.
     {"upper case", "FFD8A09C", {0xFF, 0xD8, 0xA0, 0x9C}},
     {"lower case", "ffd8a09c", {0xFF, 0xD8, 0xA0, 0x9C}},
@@ -66,7 +66,7 @@ const HexCase kHexCases[] = {
 using PictureDecoder = ImagingTest;
 
 TEST_F(PictureDecoder, SpellsEachPairIntoTheBlockBehindTheStream) {
-  for (const HexCase& test : kHexCases) {
+  for (const HexCase& test : HexCases) {
     SCOPED_TRACE(test.Name);
     const std::vector<HGLOBAL> before = LiveGlobalBlocks();
     // None of these is a picture.

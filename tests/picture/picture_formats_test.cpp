@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kFormats = VENDRASIL_TEST_FORMATS;
+const std::string Formats = VENDRASIL_TEST_FORMATS;
 
 // The picture every file holds: 0xFFRRGGBB of pixel (x, y).
 uint32_t PatternColour(int x, int y) {
@@ -52,7 +52,7 @@ struct FormatCase {
   uint16_t Orientation;
 };
 
-constexpr FormatCase kFormatCases[] = {
+constexpr FormatCase FormatCases[] = {
     {"rgb-8x6.png", "PNG", Alpha::Opaque, 0, 1},
     {"rgb16-8x6.png", "PNG", Alpha::Opaque, 0, 1},
     {"palette-8x6.png", "PNG", Alpha::Opaque, 0, 1},
@@ -79,9 +79,9 @@ constexpr FormatCase kFormatCases[] = {
 };
 
 TEST(PictureFormats, EachFileIsRecognisedAndDecodedWithItsAlphaAndOrientation) {
-  for (const FormatCase& test : kFormatCases) {
+  for (const FormatCase& test : FormatCases) {
     SCOPED_TRACE(test.File);
-    const std::vector<uint8_t> bytes = ReadFileBytes(kFormats + "/" + test.File);
+    const std::vector<uint8_t> bytes = ReadFileBytes(Formats + "/" + test.File);
     ASSERT_FALSE(bytes.empty());
     const PictureFormat* format = RecognisePictureFormat(bytes.data(), bytes.size());
     ASSERT_NE(format, nullptr);
@@ -114,13 +114,13 @@ TEST(PictureFormats, AProfileTaggedPictureMatchesItsSrgbTwin) {
     const char* File;
     int Tolerance;
   };
-  constexpr ProfileCase kProfileCases[] = {
+  constexpr ProfileCase ProfileCases[] = {
       {"adobe-rgb-8x6.png", 5},  {"adobe-rgb-8x6.jpg", 6},   {"adobe-rgb-8x6.tif", 5},
       {"adobe-rgb-8x6.webp", 5}, {"adobe-rgb-8x6.heic", 12},
   };
-  for (const ProfileCase& test : kProfileCases) {
+  for (const ProfileCase& test : ProfileCases) {
     SCOPED_TRACE(test.File);
-    const std::vector<uint8_t> bytes = ReadFileBytes(kFormats + "/" + test.File);
+    const std::vector<uint8_t> bytes = ReadFileBytes(Formats + "/" + test.File);
     const PictureFormat* format = RecognisePictureFormat(bytes.data(), bytes.size());
     ASSERT_NE(format, nullptr);
     std::unique_ptr<ArgbBitmap> decoded;
@@ -139,7 +139,7 @@ TEST(PictureFormats, AProfileTaggedPictureMatchesItsSrgbTwin) {
 // grey 17 i; counting rows from the bottom, even rows are a run of the alternating pair
 // (row, row + 1), odd rows the stored values 1 to 8.
 TEST(PictureFormats, AFourBitRunLengthBmpIsDecoded) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(kFormats + "/grey-rle4-8x6.bmp");
+  const std::vector<uint8_t> bytes = ReadFileBytes(Formats + "/grey-rle4-8x6.bmp");
   std::unique_ptr<ArgbBitmap> decoded;
   ASSERT_EQ(DecodeBmp(bytes.data(), bytes.size(), &decoded), Ok);
   ASSERT_EQ(decoded->Width, 8);
@@ -159,9 +159,9 @@ using PictureFormatRefusals = ImagingTest;
 // Every file cut short (to three eighths: into the first page or frame of those with more) is
 // refused with a reason that names its format, and leaves no image behind.
 TEST_F(PictureFormatRefusals, DamagedFilesAreRefusedWithTheirFormatNamed) {
-  for (const FormatCase& test : kFormatCases) {
+  for (const FormatCase& test : FormatCases) {
     SCOPED_TRACE(test.File);
-    const std::vector<uint8_t> whole = ReadFileBytes(kFormats + "/" + test.File);
+    const std::vector<uint8_t> whole = ReadFileBytes(Formats + "/" + test.File);
     ASSERT_GT(whole.size(), 40u);
     std::vector<uint8_t> cut(whole.begin(),
                              whole.begin() + static_cast<ptrdiff_t>(whole.size() * 3 / 8));

@@ -110,14 +110,14 @@ void ShownAt(int orientation, int width, int height, int x, int y, int* shownX, 
 
 // A 3 x 2 picture stored as each orientation asks, then turned upright, is the picture again.
 TEST_F(PictureOrientation, EveryOrientationTurnsUpright) {
-  constexpr int kWidth = 3, kHeight = 2;
+  constexpr int TestWidth = 3, TestHeight = 2;
   auto upright = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(y * 16 + x); };
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE(::testing::Message() << "orientation " << orientation);
     const bool sideways = TurnsSideways(static_cast<uint16_t>(orientation));
     EXPECT_EQ(sideways, orientation >= 5);
-    const int storedWidth = sideways ? kHeight : kWidth;
-    const int storedHeight = sideways ? kWidth : kHeight;
+    const int storedWidth = sideways ? TestHeight : TestWidth;
+    const int storedHeight = sideways ? TestWidth : TestHeight;
     std::vector<uint32_t> stored(static_cast<size_t>(storedWidth * storedHeight));
     for (int y = 0; y < storedHeight; ++y) {
       for (int x = 0; x < storedWidth; ++x) {
@@ -134,10 +134,10 @@ TEST_F(PictureOrientation, EveryOrientationTurnsUpright) {
     ASSERT_EQ(GdipImageRotateFlip(bitmap, UprightTurn(static_cast<uint16_t>(orientation))), Ok);
     REAL width = 0, height = 0;
     ASSERT_EQ(GdipGetImageDimension(bitmap, &width, &height), Ok);
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
+    ASSERT_EQ(width, TestWidth);
+    ASSERT_EQ(height, TestHeight);
+    for (int y = 0; y < TestHeight; ++y) {
+      for (int x = 0; x < TestWidth; ++x) {
         ARGB color = 0;
         ASSERT_EQ(GdipBitmapGetPixel(bitmap, x, y, &color), Ok);
         EXPECT_EQ(color, upright(x, y)) << "pixel " << x << ", " << y;

@@ -66,7 +66,7 @@ struct SizeCase {
   uint32_t Count;
 };
 
-const SizeCase kSizeCases[] = {
+const SizeCase SizeCases[] = {
     {"odd width loses its last half pixel", 527, 300, 263.0f, 150.0f, 39450u},
     {"odd height", 40, 31, 20.0f, 15.0f, 300u},
     {"two by two", 2, 2, 1.0f, 1.0f, 1u},
@@ -76,7 +76,7 @@ const SizeCase kSizeCases[] = {
 };
 
 TEST_F(WorkingPicture, HalvesEachSideByIntegerDivision) {
-  for (const SizeCase& test : kSizeCases) {
+  for (const SizeCase& test : SizeCases) {
     SCOPED_TRACE(test.Name);
     GpBitmap* decoded = DecodePictureText(
         HexText(MakeJpeg({test.DecodedWidth, test.DecodedHeight, JCS_YCbCr, false})));

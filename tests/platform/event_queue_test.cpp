@@ -106,7 +106,7 @@ struct ReplayCase {
 };
 
 TEST(EventQueue, FloodsNeverCrowdOutACloseRequest) {
-  const ReplayCase kCases[] = {
+  const ReplayCase AllCases[] = {
       // Motion: only the newest position of a run of motions is kept, in the run's place.
       {"a run of motions is one", "m1 m2 m3", "m3"},
       {"motions apart stay apart", "m1 k2 m3 m4 k5 m6", "m1 k2 m4 k5 m6"},
@@ -128,7 +128,7 @@ TEST(EventQueue, FloodsNeverCrowdOutACloseRequest) {
       {"a repeat behind another key", "k4 k5 r4 r4", "k4 k5 k4"},
       {"a repeat behind a taken press", "k4 p r4", "k4"},
   };
-  for (const ReplayCase& c : kCases) {
+  for (const ReplayCase& c : AllCases) {
     SCOPED_TRACE(c.Name);
     std::string left = Replay(c.Script);
     // Trailing spaces of Times() are no part of what is left.

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 40;
-constexpr int kHeight = 24;
+constexpr int TestWidth = 40;
+constexpr int TestHeight = 24;
 
 BITMAPV5HEADER TopDownHeader(int width, int height) {
   BITMAPV5HEADER header{};
@@ -35,7 +35,7 @@ class GdiTest : public testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(StartXvfb(&server_, &error)) << error;
-    ASSERT_TRUE(OpenTestWindow(&window_, server_.Name, kWidth, kHeight, &error)) << error;
+    ASSERT_TRUE(OpenTestWindow(&window_, server_.Name, TestWidth, TestHeight, &error)) << error;
     windowDC_ = GetDC(&window_.Handle);
     ASSERT_NE(windowDC_, nullptr);
   }
@@ -112,7 +112,7 @@ TEST_F(GdiTest, CreateDIBSectionRefusesWhatItDoesNotSupport) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.Name);
-    BITMAPV5HEADER header = TopDownHeader(kWidth, kHeight);
+    BITMAPV5HEADER header = TopDownHeader(TestWidth, TestHeight);
     UINT usage = DIB_RGB_COLORS;
     row.Change(&header, &usage);
     void* bits = &header;  // must come back null
@@ -127,25 +127,25 @@ TEST_F(GdiTest, CreateDIBSectionRefusesWhatItDoesNotSupport) {
 
 // A positive height is bottom-up: the first row in memory is the window's bottom row.
 TEST_F(GdiTest, BottomUpSectionShowsItsFirstRowAtTheBottom) {
-  BITMAPV5HEADER header = TopDownHeader(kWidth, kHeight);
-  header.bV5Height = kHeight;
+  BITMAPV5HEADER header = TopDownHeader(TestWidth, TestHeight);
+  header.bV5Height = TestHeight;
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(windowDC_, AsInfo(header), DIB_RGB_COLORS, &bits, nullptr, 0);
   ASSERT_NE(section, nullptr);
   auto* pixels = static_cast<uint32_t*>(bits);
-  for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = static_cast<uint32_t>(i * 977 + 1);
+  for (int i = 0; i < TestWidth * TestHeight; ++i) pixels[i] = static_cast<uint32_t>(i * 977 + 1);
   HDC memory = CreateCompatibleDC(windowDC_);
   HGDIOBJ previous = SelectObject(memory, section);
   ASSERT_NE(previous, nullptr);
-  EXPECT_EQ(BitBlt(windowDC_, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(windowDC_, 0, 0, TestWidth, TestHeight, memory, 0, 0, SRCCOPY), TRUE);
   GdiFlush();  // a shared-memory copy may still be running
   std::vector<uint32_t> shown = ReadWindowPixels(window_);
-  ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+  ASSERT_EQ(shown.size(), static_cast<size_t>(TestWidth * TestHeight));
   size_t wrong = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      uint32_t written = pixels[x + (kHeight - 1 - y) * kWidth] & 0xFFFFFF;
-      wrong += shown[x + y * kWidth] != written;
+  for (int y = 0; y < TestHeight; ++y) {
+    for (int x = 0; x < TestWidth; ++x) {
+      uint32_t written = pixels[x + (TestHeight - 1 - y) * TestWidth] & 0xFFFFFF;
+      wrong += shown[x + y * TestWidth] != written;
     }
   }
   EXPECT_EQ(wrong, 0u);
@@ -159,12 +159,12 @@ class GdiBlitTest : public GdiTest {
   void SetUp() override {
     GdiTest::SetUp();
     if (HasFatalFailure()) return;
-    BITMAPV5HEADER header = TopDownHeader(kWidth, kHeight);
+    BITMAPV5HEADER header = TopDownHeader(TestWidth, TestHeight);
     void* bits = nullptr;
     section_ = CreateDIBSection(windowDC_, AsInfo(header), DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(section_, nullptr);
     pixels_ = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < kWidth * kHeight; ++i) pixels_[i] = 0xFF000000u | (i * 4099 + 7);
+    for (int i = 0; i < TestWidth * TestHeight; ++i) pixels_[i] = 0xFF000000u | (i * 4099 + 7);
     memory_ = CreateCompatibleDC(windowDC_);
     previous_ = SelectObject(memory_, section_);
     ASSERT_NE(previous_, nullptr);
@@ -179,7 +179,7 @@ class GdiBlitTest : public GdiTest {
     }
     GdiTest::TearDown();
   }
-  uint32_t Written(int x, int y) const { return pixels_[x + y * kWidth] & 0xFFFFFF; }
+  uint32_t Written(int x, int y) const { return pixels_[x + y * TestWidth] & 0xFFFFFF; }
 
   HBITMAP section_ = nullptr;
   uint32_t* pixels_ = nullptr;
@@ -209,18 +209,18 @@ TEST_F(GdiBlitTest, CopiesOnlyTheRectangleAskedFor) {
               TRUE);
     GdiFlush();  // a shared-memory copy may still be running
     std::vector<uint32_t> shown = ReadWindowPixels(window_);
-    ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+    ASSERT_EQ(shown.size(), static_cast<size_t>(TestWidth * TestHeight));
     int left = row.X + (row.SourceX < 0 ? -row.SourceX : 0);
     int top = row.Y + (row.SourceY < 0 ? -row.SourceY : 0);
     int fromX = row.SourceX < 0 ? 0 : row.SourceX;
     int fromY = row.SourceY < 0 ? 0 : row.SourceY;
     size_t wrong = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < TestHeight; ++y) {
+      for (int x = 0; x < TestWidth; ++x) {
         bool inside =
             x >= left && x < left + row.ShownWidth && y >= top && y < top + row.ShownHeight;
         uint32_t expected = inside ? Written(fromX + x - left, fromY + y - top) : 0;
-        wrong += shown[x + y * kWidth] != expected;
+        wrong += shown[x + y * TestWidth] != expected;
       }
     }
     EXPECT_EQ(wrong, 0u);
@@ -244,7 +244,8 @@ TEST_F(GdiBlitTest, RefusesWhatIsNotACopyFromASection) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.Name);
-    EXPECT_EQ(BitBlt(row.Target, 0, 0, kWidth, kHeight, row.Source, 0, 0, row.Operation), FALSE);
+    EXPECT_EQ(BitBlt(row.Target, 0, 0, TestWidth, TestHeight, row.Source, 0, 0, row.Operation),
+              FALSE);
   }
   EXPECT_EQ(DeleteDC(empty), TRUE);
 }

@@ -24,7 +24,7 @@ struct ServerCase {
 };
 void PrintTo(const ServerCase& server, std::ostream* out) { *out << server.Name; }
 
-constexpr ServerCase kServerCases[] = {
+constexpr ServerCase ServerCases[] = {
     {"SharedMemory", true},
     {"PlainPutImage", false},
 };
@@ -33,7 +33,7 @@ struct SurfaceSize {
   int Width;
   int Height;
 };
-constexpr SurfaceSize kSizes[] = {
+constexpr SurfaceSize SurfaceSizes[] = {
     {924, 660},                   // the reference window
     {1, 1},     {3, 7}, {17, 5},  // odd widths: a row stride that is not a power of two
     {255, 3},
@@ -96,7 +96,7 @@ class PixelSurfaceTest : public testing::TestWithParam<ServerCase> {
 };
 
 TEST_P(PixelSurfaceTest, ClearSetsEveryPixelToDarkGrey) {
-  for (const SurfaceSize& size : kSizes) {
+  for (const SurfaceSize& size : SurfaceSizes) {
     SCOPED_TRACE(SizeText(size));
     PixelSurface surface = Open(size);
     ASSERT_NE(surface.Bits, nullptr);
@@ -113,7 +113,7 @@ TEST_P(PixelSurfaceTest, ClearSetsEveryPixelToDarkGrey) {
 }
 
 TEST_P(PixelSurfaceTest, PresentedClearShowsUniformGrey) {
-  for (const SurfaceSize& size : kSizes) {
+  for (const SurfaceSize& size : SurfaceSizes) {
     SCOPED_TRACE(SizeText(size));
     PixelSurface surface = Open(size);
     ASSERT_NE(surface.Bits, nullptr);
@@ -130,7 +130,7 @@ TEST_P(PixelSurfaceTest, PresentedClearShowsUniformGrey) {
 }
 
 TEST_P(PixelSurfaceTest, IndexMapsToWindowPositionRowByRowFromTheTop) {
-  for (const SurfaceSize& size : kSizes) {
+  for (const SurfaceSize& size : SurfaceSizes) {
     SCOPED_TRACE(SizeText(size));
     PixelSurface surface = Open(size);
     ASSERT_NE(surface.Bits, nullptr);
@@ -157,8 +157,8 @@ TEST_P(PixelSurfaceTest, IndexMapsToWindowPositionRowByRowFromTheTop) {
 // The next frame's clear writes the buffer right after the present: by then the server must
 // have taken the pixels (a shared-memory put is read by the server later, unless waited for).
 TEST_P(PixelSurfaceTest, PresentHasTakenThePixelsWhenItReturns) {
-  constexpr SurfaceSize kSize = {924, 660};
-  PixelSurface surface = Open(kSize);
+  constexpr SurfaceSize DefaultSurfaceSize = {924, 660};
+  PixelSurface surface = Open(DefaultSurfaceSize);
   ASSERT_NE(surface.Bits, nullptr);
   for (int frame = 0; frame < 5; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
@@ -178,20 +178,21 @@ TEST_P(PixelSurfaceTest, PresentHasTakenThePixelsWhenItReturns) {
 }
 
 TEST_P(PixelSurfaceTest, TopByteHasNoEffectOnWhatIsShown) {
-  constexpr uint32_t kTopBytes[] = {0x00, 0x01, 0x40, 0x7F, 0x80, 0xFE, 0xFF};
-  constexpr uint32_t kColor = 0x3A7FC1;
-  constexpr int kColumns = sizeof kTopBytes / sizeof kTopBytes[0];
-  PixelSurface surface = Open({kColumns, 3});
+  constexpr uint32_t TopBytes[] = {0x00, 0x01, 0x40, 0x7F, 0x80, 0xFE, 0xFF};
+  constexpr uint32_t ParticleColour = 0x3A7FC1;
+  constexpr int Columns = sizeof TopBytes / sizeof TopBytes[0];
+  PixelSurface surface = Open({Columns, 3});
   ASSERT_NE(surface.Bits, nullptr);
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < kColumns; ++x) surface.Bits[x + y * kColumns] = kTopBytes[x] << 24 | kColor;
+    for (int x = 0; x < Columns; ++x)
+      surface.Bits[x + y * Columns] = TopBytes[x] << 24 | ParticleColour;
   }
   PresentPixelSurface(surface);
   GdiFlush();  // the copy may still be running; the next clear waits the same way
   std::vector<uint32_t> shown = ReadWindowPixels(window_);
-  ASSERT_EQ(shown.size(), static_cast<size_t>(kColumns * 3));
-  for (int x = 0; x < kColumns; ++x) {
-    EXPECT_EQ(shown[x + kColumns], kColor) << "top byte 0x" << std::hex << kTopBytes[x];
+  ASSERT_EQ(shown.size(), static_cast<size_t>(Columns * 3));
+  for (int x = 0; x < Columns; ++x) {
+    EXPECT_EQ(shown[x + Columns], ParticleColour) << "top byte 0x" << std::hex << TopBytes[x];
   }
   ReleasePixelSurface(surface, &window_.Handle);
 }
@@ -199,14 +200,17 @@ TEST_P(PixelSurfaceTest, TopByteHasNoEffectOnWhatIsShown) {
 // While the surface lives it holds one segment (when the server offers MIT-SHM) and one X
 // connection; release gives both back, every time.
 TEST_P(PixelSurfaceTest, ReleaseLeavesNoSegmentAndNoConnection) {
-  constexpr SurfaceSize kSize = {924, 660};
+  constexpr SurfaceSize DefaultSurfaceSize = {924, 660};
   ASSERT_TRUE(OurSharedSegments().empty()) << "a segment of an earlier test is left";
   std::string error;
-  ASSERT_TRUE(OpenTestWindow(&window_, server_.Name, kSize.Width, kSize.Height, &error)) << error;
+  ASSERT_TRUE(OpenTestWindow(&window_, server_.Name, DefaultSurfaceSize.Width,
+                             DefaultSurfaceSize.Height, &error))
+      << error;
   size_t filesBefore = OpenFileCount();
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    PixelSurface surface = CreatePixelSurface(&window_.Handle, kSize.Width, kSize.Height);
+    PixelSurface surface =
+        CreatePixelSurface(&window_.Handle, DefaultSurfaceSize.Width, DefaultSurfaceSize.Height);
     ASSERT_NE(surface.Bits, nullptr);
     ClearPixelSurface(surface);
     PresentPixelSurface(surface);
@@ -214,7 +218,7 @@ TEST_P(PixelSurfaceTest, ReleaseLeavesNoSegmentAndNoConnection) {
     std::vector<size_t> segments = OurSharedSegments();
     if (GetParam().MitShm) {
       ASSERT_EQ(segments.size(), 1u);
-      EXPECT_GE(segments[0], size_t{kSize.Width * kSize.Height * 4});
+      EXPECT_GE(segments[0], size_t{DefaultSurfaceSize.Width * DefaultSurfaceSize.Height * 4});
     } else {
       EXPECT_TRUE(segments.empty());
     }
@@ -273,7 +277,7 @@ TEST_P(PixelSurfaceTest, FallbackWarnsOnceOnStderr) {
   ReleasePixelSurface(surface, &window_.Handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, PixelSurfaceTest, testing::ValuesIn(kServerCases),
+INSTANTIATE_TEST_SUITE_P(Servers, PixelSurfaceTest, testing::ValuesIn(ServerCases),
                          [](const testing::TestParamInfo<ServerCase>& info) {
                            return std::string(info.param.Name);
                          });

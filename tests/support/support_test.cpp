@@ -29,21 +29,21 @@ struct ChildCase {
   const char* Stderr;
 };
 
-constexpr ChildCase kChildCases[] = {
+constexpr ChildCase ChildCases[] = {
     {"exit status", "exit 3", 3, ""},
     {"stderr captured", "echo one >&2; echo two >&2", 0, "one\ntwo\n"},
     {"killed by a signal", "kill -TERM $$", 128 + 15, ""},
 };
 
 TEST(LaunchedProgram, ReportsStatusAndStderr) {
-  for (const ChildCase& c : kChildCases) {
+  for (const ChildCase& c : ChildCases) {
     SCOPED_TRACE(c.Name);
     LaunchedProgram child;
     LaunchOptions options;
     options.Arguments = {"-c", c.Script};
     ASSERT_TRUE(Launch(&child, "sh", options));
     int status = -1;
-    ASSERT_TRUE(WaitForExit(&child, kPatientMs, &status));
+    ASSERT_TRUE(WaitForExit(&child, PatientMs, &status));
     EXPECT_EQ(status, c.ExitStatus);
     EXPECT_EQ(child.Stderr, c.Stderr);
     EXPECT_FALSE(IsRunning(&child));
@@ -54,7 +54,7 @@ TEST(LaunchedProgram, MissingProgramEndsWith127AndKillEndsARunningOne) {
   LaunchedProgram missing;
   ASSERT_TRUE(Launch(&missing, "no-such-program-here", nullptr));
   int status = -1;
-  ASSERT_TRUE(WaitForExit(&missing, kPatientMs, &status));
+  ASSERT_TRUE(WaitForExit(&missing, PatientMs, &status));
   EXPECT_EQ(status, 127);
 
   LaunchedProgram sleeper;
@@ -72,14 +72,14 @@ TEST(CaptionFrameRate, ReadsTheCountAfterFps) {
     const char* Caption;
     int Frames;
   };
-  constexpr Case kCases[] = {
+  constexpr Case AllCases[] = {
       {"Vendrasil v1 / #Particles: 69,696 / FPS: 57", 57},
       {"Vendrasil v1 / #Particles: 69,696 / FPS: 0", 0},
       {"Vendrasil v1 / #Particles: 69,696 / FPS: ", -1},
       {"Vendrasil v1 / #Particles: 69,696", -1},
       {"Vendrasil v1 / #Particles: 69,696 / FPS: 5x", -1},
   };
-  for (const Case& c : kCases) EXPECT_EQ(CaptionFrameRate(c.Caption), c.Frames) << c.Caption;
+  for (const Case& c : AllCases) EXPECT_EQ(CaptionFrameRate(c.Caption), c.Frames) << c.Caption;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace {
 
 // SIGTERM first so that the server cleans up its socket and lock file; SIGKILL after this.
-constexpr int kStopTimeoutMs = 5000;
+constexpr int StopTimeoutMs = 5000;
 
 // Without PR_SET_PDEATHSIG below, a crashed test would leave its server running.
 [[noreturn]] void ExecXvfb(int displayFd, const XvfbOptions& options) {
@@ -120,7 +120,7 @@ void StopXvfb(XvfbServer* server) {
   if (server->Pid > 0) {
     kill(server->Pid, SIGTERM);
     bool ended = WaitUntil([&] { return waitpid(server->Pid, nullptr, WNOHANG) == server->Pid; },
-                           kStopTimeoutMs);
+                           StopTimeoutMs);
     if (!ended) {
       kill(server->Pid, SIGKILL);
       waitpid(server->Pid, nullptr, 0);

@@ -16,19 +16,19 @@
 namespace {
 
 // A picture file larger than this is refused before it is read to the end.
-constexpr uint64_t kMostFileBytes = uint64_t{1} << 30;
-constexpr ULONG kReadChunkBytes = 1 << 16;
+constexpr uint64_t MostFileBytes = uint64_t{1} << 30;
+constexpr ULONG ReadChunkBytes = 1 << 16;
 
 // The rest of the stream, from where it stands.
 GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
   try {
     for (;;) {
       const size_t had = bytes->size();
-      if (had > kMostFileBytes) return OutOfMemory;
-      bytes->resize(had + kReadChunkBytes);
+      if (had > MostFileBytes) return OutOfMemory;
+      bytes->resize(had + ReadChunkBytes);
       ULONG done = 0;
-      const HRESULT result = stream->Read(bytes->data() + had, kReadChunkBytes, &done);
-      bytes->resize(had + (done <= kReadChunkBytes ? done : 0));
+      const HRESULT result = stream->Read(bytes->data() + had, ReadChunkBytes, &done);
+      bytes->resize(had + (done <= ReadChunkBytes ? done : 0));
       if (result < 0) return GenericError;
       if (done == 0) return Ok;
     }
@@ -48,10 +48,10 @@ GpStatus Refuse(GpStatus status, const char* format = "picture",
       break;
     case OutOfMemory:
       why = "it needs more memory than a picture may have (at most " +
-            std::to_string(kMostBitmapPixels) + " pixels)";
+            std::to_string(MostBitmapPixels) + " pixels)";
       break;
     case ValueOverflow:
-      why = "a side is longer than " + std::to_string(kMostBitmapSide) + " pixels";
+      why = "a side is longer than " + std::to_string(MostBitmapSide) + " pixels";
       break;
     case GenericError:
       why = std::string("the ") + format + " data is damaged, cut short or of a kind not supported";

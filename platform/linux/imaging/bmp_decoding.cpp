@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr size_t kFileHeaderBytes = 14;
-constexpr uint32_t kCoreHeaderBytes = 12;
-constexpr uint32_t kInfoHeaderBytes = 40;
-constexpr uint32_t kV5HeaderBytes = 124;
-constexpr uint32_t kPlainRows = 0;
-constexpr uint32_t kRunLengths8 = 1;
-constexpr uint32_t kRunLengths4 = 2;
-constexpr uint32_t kBitFields = 3;
-constexpr uint32_t kAlphaBitFields = 6;
+constexpr size_t FileHeaderBytes = 14;
+constexpr uint32_t CoreHeaderBytes = 12;
+constexpr uint32_t InfoHeaderBytes = 40;
+constexpr uint32_t V5HeaderBytes = 124;
+constexpr uint32_t PlainRows = 0;
+constexpr uint32_t RunLengths8 = 1;
+constexpr uint32_t RunLengths4 = 2;
+constexpr uint32_t BitFields = 3;
+constexpr uint32_t AlphaBitFields = 6;
 // A V5 header's colour space that names an embedded profile ('MBED').
-constexpr uint32_t kEmbeddedProfile = 0x4D424544;
+constexpr uint32_t EmbeddedProfile = 0x4D424544;
 
 struct Channel {
   uint32_t Mask = 0;
@@ -33,7 +33,7 @@ struct BmpLayout {
   int64_t Width = 0;
   int64_t Height = 0;  // negative when the rows are stored top first
   uint32_t BitsPerPixel = 0;
-  uint32_t Compression = kPlainRows;
+  uint32_t Compression = PlainRows;
   uint64_t PixelsAt = 0;
   uint64_t PaletteAt = 0;
   uint64_t PaletteEntries = 0;
@@ -58,8 +58,8 @@ uint32_t ChannelValue(uint32_t pixel, const Channel& channel) {
 
 bool ReadMasks(const uint8_t* bytes, size_t size, uint32_t header, BmpLayout& layout) {
   // Bit-field masks follow a 40-byte header and lie inside any longer one.
-  const size_t at = kFileHeaderBytes + kInfoHeaderBytes;
-  const bool withAlpha = layout.Compression == kAlphaBitFields || header >= 56;
+  const size_t at = FileHeaderBytes + InfoHeaderBytes;
+  const bool withAlpha = layout.Compression == AlphaBitFields || header >= 56;
   if (at + (withAlpha ? 16 : 12) > size) return false;
   layout.Red = ChannelOf(Read32(bytes + at, true));
   layout.Green = ChannelOf(Read32(bytes + at + 4, true));
@@ -82,40 +82,40 @@ void PlainMasks(BmpLayout& layout) {
 }
 
 bool ReadLayout(const uint8_t* bytes, size_t size, BmpLayout& layout) {
-  if (size < kFileHeaderBytes + 4) return false;
+  if (size < FileHeaderBytes + 4) return false;
   layout.PixelsAt = Read32(bytes + 10, true);
-  const uint32_t header = Read32(bytes + kFileHeaderBytes, true);
-  if (kFileHeaderBytes + header > size) return false;
-  const uint8_t* info = bytes + kFileHeaderBytes;
-  if (header == kCoreHeaderBytes) {
+  const uint32_t header = Read32(bytes + FileHeaderBytes, true);
+  if (FileHeaderBytes + header > size) return false;
+  const uint8_t* info = bytes + FileHeaderBytes;
+  if (header == CoreHeaderBytes) {
     layout.Width = Read16(info + 4, true);
     layout.Height = Read16(info + 6, true);
     layout.BitsPerPixel = Read16(info + 10, true);
     layout.PaletteEntryBytes = 3;
-  } else if (header >= kInfoHeaderBytes && header <= kV5HeaderBytes) {
+  } else if (header >= InfoHeaderBytes && header <= V5HeaderBytes) {
     layout.Width = static_cast<int32_t>(Read32(info + 4, true));
     layout.Height = static_cast<int32_t>(Read32(info + 8, true));
     layout.BitsPerPixel = Read16(info + 14, true);
     layout.Compression = Read32(info + 16, true);
     layout.PaletteEntries = Read32(info + 32, true);
-    if (header == kV5HeaderBytes && Read32(info + 56, true) == kEmbeddedProfile) {
-      layout.ProfileAt = kFileHeaderBytes + uint64_t{Read32(info + 112, true)};
+    if (header == V5HeaderBytes && Read32(info + 56, true) == EmbeddedProfile) {
+      layout.ProfileAt = FileHeaderBytes + uint64_t{Read32(info + 112, true)};
       layout.ProfileBytes = Read32(info + 116, true);
     }
   } else {
     return false;
   }
-  layout.PaletteAt = kFileHeaderBytes + header;
-  if (layout.Compression == kBitFields || layout.Compression == kAlphaBitFields) {
+  layout.PaletteAt = FileHeaderBytes + header;
+  if (layout.Compression == BitFields || layout.Compression == AlphaBitFields) {
     if (layout.BitsPerPixel != 16 && layout.BitsPerPixel != 32) return false;
     if (!ReadMasks(bytes, size, header, layout)) return false;
     // The masks of a 40-byte header come before the palette's place.
-    if (header == kInfoHeaderBytes) layout.PaletteAt += layout.Compression == kBitFields ? 12 : 16;
-  } else if (layout.Compression == kPlainRows) {
+    if (header == InfoHeaderBytes) layout.PaletteAt += layout.Compression == BitFields ? 12 : 16;
+  } else if (layout.Compression == PlainRows) {
     PlainMasks(layout);
-  } else if (layout.Compression == kRunLengths8 || layout.Compression == kRunLengths4) {
+  } else if (layout.Compression == RunLengths8 || layout.Compression == RunLengths4) {
     // Run lengths go with their own depth only, and always store the bottom row first.
-    if (layout.BitsPerPixel != (layout.Compression == kRunLengths8 ? 8u : 4u)) return false;
+    if (layout.BitsPerPixel != (layout.Compression == RunLengths8 ? 8u : 4u)) return false;
     if (layout.Height < 0) return false;
   } else {
     return false;  // embedded JPEG or PNG rows are not read
@@ -156,7 +156,7 @@ uint32_t PixelOfRow(const uint8_t* bytes, size_t size, const BmpLayout& layout, 
 }
 
 bool IsRunLength(const BmpLayout& layout) {
-  return layout.Compression == kRunLengths8 || layout.Compression == kRunLengths4;
+  return layout.Compression == RunLengths8 || layout.Compression == RunLengths4;
 }
 
 // Run-length rows, the bottom one first: pairs of a count and a pixel value (two alternating

@@ -8,7 +8,7 @@
 namespace {
 
 // The byte order in memory of a 32-bit word 0xAARRGGBB.
-constexpr cmsUInt32Number kArgbWordFormat =
+constexpr cmsUInt32Number ArgbWordFormat =
     std::endian::native == std::endian::little ? TYPE_BGRA_8 : TYPE_ARGB_8;
 
 struct Profile {
@@ -27,7 +27,7 @@ void ConvertToSrgb(const uint8_t* profile, size_t size, ArgbBitmap& bitmap) {
   const Profile srgb{cmsCreate_sRGBProfile()};
   if (srgb.Handle == nullptr) return;
   cmsHTRANSFORM transform =
-      cmsCreateTransform(embedded.Handle, kArgbWordFormat, srgb.Handle, kArgbWordFormat,
+      cmsCreateTransform(embedded.Handle, ArgbWordFormat, srgb.Handle, ArgbWordFormat,
                          INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
   if (transform == nullptr) return;
   for (INT y = 0; y < bitmap.Height; ++y) {

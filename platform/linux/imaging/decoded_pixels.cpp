@@ -3,12 +3,11 @@
 GpStatus MakeDecodedBitmap(uint64_t width, uint64_t height, std::unique_ptr<ArgbBitmap>* made) {
   if (width == 0 || height == 0) return GenericError;
   // In the order MakeArgbBitmap checks, so that every decoder names the same problem.
-  if (width > kMostBitmapPixels || height > kMostBitmapPixels ||
-      width * height > kMostBitmapPixels) {
+  if (width > MostBitmapPixels || height > MostBitmapPixels || width * height > MostBitmapPixels) {
     return OutOfMemory;
   }
-  if (width > static_cast<uint64_t>(kMostBitmapSide) ||
-      height > static_cast<uint64_t>(kMostBitmapSide)) {
+  if (width > static_cast<uint64_t>(MostBitmapSide) ||
+      height > static_cast<uint64_t>(MostBitmapSide)) {
     return ValueOverflow;
   }
   return MakeArgbBitmap(static_cast<INT>(width), static_cast<INT>(height), false, made);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kNoTransparency = -1;
+constexpr int NoTransparency = -1;
 
 struct MemorySource {
   const uint8_t* Bytes;
@@ -35,10 +35,10 @@ struct GifCloser {
 };
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
-// The transparent index of a graphic control extension, or kNoTransparency.
+// The transparent index of a graphic control extension, or NoTransparency.
 int TransparentIndex(const GifByteType* extension) {
   GraphicsControlBlock control{};
-  if (DGifExtensionToGCB(extension[0], extension + 1, &control) != GIF_OK) return kNoTransparency;
+  if (DGifExtensionToGCB(extension[0], extension + 1, &control) != GIF_OK) return NoTransparency;
   return control.TransparentColor;
 }
 
@@ -64,10 +64,11 @@ std::vector<int> StoredRowOrder(int height, bool interlaced) {
     for (int y = 0; y < height; ++y) order.push_back(y);
     return order;
   }
-  constexpr int kStart[] = {0, 4, 2, 1};
-  constexpr int kStep[] = {8, 8, 4, 2};
+  constexpr int InterlacedPassStart[] = {0, 4, 2, 1};
+  constexpr int InterlacedPassStep[] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
-    for (int y = kStart[pass]; y < height; y += kStep[pass]) order.push_back(y);
+    for (int y = InterlacedPassStart[pass]; y < height; y += InterlacedPassStep[pass])
+      order.push_back(y);
   }
   return order;
 }
@@ -124,7 +125,7 @@ GpStatus DecodeGif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
   if (gif == nullptr) return error == D_GIF_ERR_NOT_ENOUGH_MEM ? OutOfMemory : GenericError;
   // The screen is made only once a frame is found, so that a file cut short before it costs
   // nothing however large a screen it claims.
-  int transparent = kNoTransparency;
+  int transparent = NoTransparency;
   if (!FindFirstFrame(gif.get(), &transparent)) return GenericError;
   std::unique_ptr<ArgbBitmap> screen;
   if (const GpStatus sized =

@@ -14,9 +14,9 @@
 namespace {
 
 // The brands of ISO media files whose pictures libheif decodes.
-constexpr std::string_view kAv1Brands[] = {"avif", "avis"};
-constexpr std::string_view kHevcBrands[] = {"heic", "heix", "heim", "heis", "hevc",
-                                            "hevx", "hevm", "hevs", "mif1", "msf1"};
+constexpr std::string_view Av1Brands[] = {"avif", "avis"};
+constexpr std::string_view HevcBrands[] = {"heic", "heix", "heim", "heis", "hevc",
+                                           "hevx", "hevm", "hevs", "mif1", "msf1"};
 
 bool IsOneOf(std::string_view brand, auto& brands) {
   for (const std::string_view known : brands) {
@@ -103,8 +103,8 @@ HeifKind HeifKindOf(const uint8_t* bytes, size_t size) {
   bool hevc = false;
   for (size_t at = 8; at + 4 <= boxSize; at += at == 8 ? 8 : 4) {
     const std::string_view brand(reinterpret_cast<const char*>(bytes + at), 4);
-    if (IsOneOf(brand, kAv1Brands)) return HeifKind::Av1;
-    hevc = hevc || IsOneOf(brand, kHevcBrands);
+    if (IsOneOf(brand, Av1Brands)) return HeifKind::Av1;
+    hevc = hevc || IsOneOf(brand, HevcBrands);
   }
   return hevc ? HeifKind::Hevc : HeifKind::None;
 }
@@ -113,7 +113,7 @@ GpStatus DecodeHeif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitma
   decoded->reset();
   const std::unique_ptr<heif_context, ContextFreer> context(heif_context_alloc());
   if (context == nullptr) return OutOfMemory;
-  heif_context_set_maximum_image_size_limit(context.get(), kMostBitmapSide);
+  heif_context_set_maximum_image_size_limit(context.get(), MostBitmapSide);
   if (const heif_error error =
           heif_context_read_from_memory_without_copy(context.get(), bytes, size, nullptr);
       Failed(error)) {

@@ -11,11 +11,11 @@
 // Bitmaps are limited to 2^26 pixels (256 MiB of pixels): a picture's half-size copy then has
 // at most the 2^24 pixels that the program's particle field takes, and a header that claims
 // more is refused before anything is allocated for it, with OutOfMemory.
-inline constexpr uint64_t kMostBitmapPixels = uint64_t{1} << 26;
+inline constexpr uint64_t MostBitmapPixels = uint64_t{1} << 26;
 // And to 30000 pixels a side, the most the scaled drawing can take in pixman's 16.16 fixed
 // point; a longer side is refused with ValueOverflow, so that no bitmap is made that cannot
 // be drawn.
-inline constexpr INT kMostBitmapSide = 30000;
+inline constexpr INT MostBitmapSide = 30000;
 
 // A bitmap as PixelFormat32bppARGB keeps it: 0xAARRGGBB, not premultiplied, top row first.
 // A picture file may be kept undecoded: then Pixels is null, Width and Height are the file's,
@@ -57,8 +57,8 @@ ULONG_PTR IssueImagingToken();
 bool WithdrawImagingToken(ULONG_PTR token);
 
 // A bitmap of width x height pixels with memory of its own, zero-filled when asked; Ok,
-// InvalidParameter (a side below 1), OutOfMemory (past kMostBitmapPixels, or no memory) or
-// ValueOverflow (a side past kMostBitmapSide).
+// InvalidParameter (a side below 1), OutOfMemory (past MostBitmapPixels, or no memory) or
+// ValueOverflow (a side past MostBitmapSide).
 GpStatus MakeArgbBitmap(INT width, INT height, bool zeroFilled, std::unique_ptr<ArgbBitmap>* made);
 // While the service is locked: the bitmap becomes a live handle; null when it cannot be listed.
 GpBitmap* AdoptBitmap(std::unique_ptr<ArgbBitmap> bitmap);

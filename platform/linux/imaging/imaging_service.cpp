@@ -55,8 +55,8 @@ bool WithdrawImagingToken(ULONG_PTR token) {
 GpStatus MakeArgbBitmap(INT width, INT height, bool zeroFilled, std::unique_ptr<ArgbBitmap>* made) {
   if (width < 1 || height < 1) return InvalidParameter;
   const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  if (pixels > kMostBitmapPixels) return OutOfMemory;
-  if (width > kMostBitmapSide || height > kMostBitmapSide) return ValueOverflow;
+  if (pixels > MostBitmapPixels) return OutOfMemory;
+  if (width > MostBitmapSide || height > MostBitmapSide) return ValueOverflow;
   auto bitmap = std::unique_ptr<ArgbBitmap>(new (std::nothrow) ArgbBitmap);
   if (!bitmap) return OutOfMemory;
   // A decoder writes every pixel, so only fresh drawing surfaces pay for the zeroing.

@@ -23,16 +23,16 @@ namespace {
 // the usual colour subsampling, so this takes photos up to about 85 megapixels. Past it libjpeg
 // fails with "backing store not supported" instead of swallowing memory for a large or damaged
 // size field.
-constexpr long kMostDecoderMemory = 1L << 28;
+constexpr long MostDecoderMemory = 1L << 28;
 
 // Each scan of a file walks every block of the picture, and a progressive file may repeat its
 // scans: a few bytes per scan would then buy time in proportion to the picture's size. Encoders
 // write a dozen or so scans; a file with more than this many is refused as damaged, which
 // keeps the time for the largest picture within about a second more than its decoding.
-constexpr int kMostScans = 100;
+constexpr int MostScans = 100;
 
 // The pixel order in memory that makes a 32-bit word read 0xAARRGGBB.
-constexpr J_COLOR_SPACE kArgbWordOrder =
+constexpr J_COLOR_SPACE ArgbWordOrder =
     std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 struct ErrorTrap {
@@ -67,7 +67,7 @@ void PrintNothing(j_common_ptr /*info*/) {}
 
 // Called between the steps of reading the data, so also at the start of every scan.
 void LimitScans(j_common_ptr info) {
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MostScans) {
     info->err->msg_code = JERR_BAD_PROGRESSION;
     JumpOut(info);
   }
@@ -78,7 +78,7 @@ void LimitScans(j_common_ptr info) {
 bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size, int reduction) {
   if (setjmp(reader.Trap.Jump) != 0) return false;
   jpeg_create_decompress(&reader.Info);
-  reader.Info.mem->max_memory_to_use = kMostDecoderMemory;
+  reader.Info.mem->max_memory_to_use = MostDecoderMemory;
   // Set after the create call, which clears every field but the error handler.
   reader.Progress.progress_monitor = LimitScans;
   reader.Info.progress = &reader.Progress;
@@ -88,7 +88,7 @@ bool ReadHeader(JpegReader& reader, const uint8_t* bytes, size_t size, int reduc
   jpeg_read_icc_profile(&reader.Info, &reader.Profile, &reader.ProfileSize);
   const J_COLOR_SPACE stored = reader.Info.jpeg_color_space;
   reader.Info.out_color_space =
-      (stored == JCS_CMYK || stored == JCS_YCCK) ? JCS_CMYK : kArgbWordOrder;
+      (stored == JCS_CMYK || stored == JCS_YCCK) ? JCS_CMYK : ArgbWordOrder;
   reader.Info.scale_num = 1;
   reader.Info.scale_denom = static_cast<unsigned int>(reduction);
   jpeg_calc_output_dimensions(&reader.Info);
@@ -137,9 +137,9 @@ GpStatus CheckOutputSize(const jpeg_decompress_struct& info) {
   const JDIMENSION width = info.output_width;
   const JDIMENSION height = info.output_height;
   if (width == 0 || height == 0) return GenericError;
-  if (static_cast<uint64_t>(width) * height > kMostBitmapPixels) return OutOfMemory;
-  if (width > static_cast<JDIMENSION>(kMostBitmapSide) ||
-      height > static_cast<JDIMENSION>(kMostBitmapSide)) {
+  if (static_cast<uint64_t>(width) * height > MostBitmapPixels) return OutOfMemory;
+  if (width > static_cast<JDIMENSION>(MostBitmapSide) ||
+      height > static_cast<JDIMENSION>(MostBitmapSide)) {
     return ValueOverflow;
   }
   return Ok;
@@ -191,9 +191,9 @@ bool LooksLikeJpeg(const uint8_t* bytes, size_t size) {
 
 GpStatus ReadJpegHeader(const uint8_t* bytes, size_t size, INT* width, INT* height) {
   if (!LooksLikeJpeg(bytes, size)) return UnknownImageFormat;
-  constexpr int kLargestReduction = kJpegReductions[std::size(kJpegReductions) - 1];
+  constexpr int LargestReduction = JpegReductions[std::size(JpegReductions) - 1];
   return WithReader([&](JpegReader& reader) {
-    if (!ReadHeader(reader, bytes, size, kLargestReduction)) return StatusOf(reader.Trap);
+    if (!ReadHeader(reader, bytes, size, LargestReduction)) return StatusOf(reader.Trap);
     if (const GpStatus fits = CheckOutputSize(reader.Info); fits != Ok) return fits;
     // JPEG sides are 16-bit numbers, so they fit an INT.
     *width = static_cast<INT>(reader.Info.image_width);
@@ -207,7 +207,7 @@ int JpegReductionFor(INT width, INT height, double drawnWidth, double drawnHeigh
   const INT halfWidth = width / 2;
   const INT halfHeight = height / 2;
   if (!(drawnWidth < halfWidth || drawnHeight < halfHeight)) return chosen;
-  for (int reduction : kJpegReductions) {
+  for (int reduction : JpegReductions) {
     if (static_cast<double>(ReducedSide(width, reduction)) >= drawnWidth &&
         static_cast<double>(ReducedSide(height, reduction)) >= drawnHeight) {
       chosen = reduction;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr UINT kOrientationItemSize = sizeof(PropertyItem) + sizeof(uint16_t);
+constexpr UINT OrientationItemSize = sizeof(PropertyItem) + sizeof(uint16_t);
 
 // While the service is locked: the bitmap, when it states a turn; only the orientation is kept.
 GpStatus FindOrientation(GpImage* image, PROPID id, const ArgbBitmap** bitmap) {
@@ -46,7 +46,7 @@ GpStatus GdipGetPropertyItemSize(GpImage* image, PROPID id, UINT* size) {
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;
   const ArgbBitmap* bitmap = nullptr;
   if (const GpStatus found = FindOrientation(image, id, &bitmap); found != Ok) return found;
-  *size = kOrientationItemSize;
+  *size = OrientationItemSize;
   return Ok;
 }
 
@@ -56,7 +56,7 @@ GpStatus GdipGetPropertyItem(GpImage* image, PROPID id, UINT size, PropertyItem*
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;
   const ArgbBitmap* bitmap = nullptr;
   if (const GpStatus found = FindOrientation(image, id, &bitmap); found != Ok) return found;
-  if (size != kOrientationItemSize) return InvalidParameter;
+  if (size != OrientationItemSize) return InvalidParameter;
   // The value follows the record, in the caller's byte order, as a SHORT.
   auto* value = reinterpret_cast<unsigned char*>(item) + sizeof(PropertyItem);
   std::memcpy(value, &bitmap->Orientation, sizeof(uint16_t));

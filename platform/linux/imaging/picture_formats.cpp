@@ -56,7 +56,7 @@ bool LooksLikeAvif(const uint8_t* bytes, size_t size) {
   return HeifKindOf(bytes, size) == HeifKind::Av1;
 }
 
-constexpr std::array kFormats{
+constexpr std::array Formats{
     PictureFormat{"JPEG", LooksLikeJpeg, DecodeWholeJpeg},
     PictureFormat{"PNG", LooksLikePng, DecodePng},
     PictureFormat{"GIF", LooksLikeGif, DecodeGif},
@@ -69,10 +69,10 @@ constexpr std::array kFormats{
 
 }  // namespace
 
-std::span<const PictureFormat> PictureFormats() { return kFormats; }
+std::span<const PictureFormat> PictureFormats() { return Formats; }
 
 const PictureFormat* RecognisePictureFormat(const uint8_t* bytes, size_t size) {
-  for (const PictureFormat& format : kFormats) {
+  for (const PictureFormat& format : Formats) {
     if (format.Sniff(bytes, size)) return &format;
   }
   return nullptr;
@@ -80,7 +80,7 @@ const PictureFormat* RecognisePictureFormat(const uint8_t* bytes, size_t size) {
 
 std::string PictureFormatsRead() {
   std::string names;
-  for (const PictureFormat& format : kFormats) {
+  for (const PictureFormat& format : Formats) {
     if (!names.empty()) names += ", ";
     names += format.Name;
   }

@@ -15,7 +15,7 @@
 namespace {
 
 // What libpng may hold for one chunk other than the picture data.
-constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
+constexpr png_alloc_size_t MostChunkBytes = png_alloc_size_t{8} << 20;
 
 struct MemorySource {
   const uint8_t* Bytes;
@@ -83,10 +83,10 @@ void ApplyChunks(png_structp png, png_infop info, ArgbBitmap& bitmap) {
 // unknown chunk instead, whose size the limit does bound.
 void ChooseChunks(png_structp png) {
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  static constexpr png_byte kProfile[] = "iCCP";
-  static constexpr png_byte kExif[] = "eXIf";
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kProfile, 1);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kExif, 1);
+  static constexpr png_byte ProfileChunkName[] = "iCCP";
+  static constexpr png_byte ExifChunkName[] = "eXIf";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, ProfileChunkName, 1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, ExifChunkName, 1);
 }
 
 GpStatus Decode(png_structp png, png_infop info, std::unique_ptr<ArgbBitmap>* decoded) {
@@ -133,7 +133,7 @@ GpStatus DecodePng(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
   MemorySource source{bytes, size, 0};
   png_set_read_fn(png, &source, ReadFromMemory);
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_set_chunk_malloc_max(png, kMostChunkBytes);
+  png_set_chunk_malloc_max(png, MostChunkBytes);
   ChooseChunks(png);
   // A damaged checksum of an ancillary chunk drops that chunk; of the picture data, fails.
   png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);

@@ -14,10 +14,10 @@ namespace {
 
 // pixman's coordinates are 16.16 fixed point; these keep every source position and filter
 // width well inside that range. No bitmap the service makes has a longer side.
-constexpr int kMostSide = kMostBitmapSide;
-constexpr double kMostScale = 2048.0;
+constexpr int MostSide = MostBitmapSide;
+constexpr double MostScale = 2048.0;
 // Filter tables beyond this many weights per axis trade phase bits for size.
-constexpr double kMostFilterWeights = 1 << 20;
+constexpr double MostFilterWeights = 1 << 20;
 
 uint32_t Premultiplied(uint32_t argb) {
   const uint32_t alpha = argb >> 24;
@@ -45,7 +45,7 @@ uint32_t Unpremultiplied(uint32_t argb) {
 int PhaseBits(double scale) {
   const double taps = std::ceil(1.0 + scale);
   int bits = 15;
-  while (bits > 0 && taps * static_cast<double>(1 << bits) > kMostFilterWeights) --bits;
+  while (bits > 0 && taps * static_cast<double>(1 << bits) > MostFilterWeights) --bits;
   return bits;
 }
 
@@ -91,8 +91,8 @@ GpStatus DrawScaledOver(const ArgbBitmap& source, ArgbBitmap& target, double x, 
 
   const double scaleX = source.Width / width;
   const double scaleY = source.Height / height;
-  if (source.Width > kMostSide || source.Height > kMostSide || areaWidth > kMostSide ||
-      areaHeight > kMostSide || scaleX > kMostScale || scaleY > kMostScale) {
+  if (source.Width > MostSide || source.Height > MostSide || areaWidth > MostSide ||
+      areaHeight > MostSide || scaleX > MostScale || scaleY > MostScale) {
     return ValueOverflow;
   }
 
@@ -100,7 +100,7 @@ GpStatus DrawScaledOver(const ArgbBitmap& source, ArgbBitmap& target, double x, 
   // offset from the rectangle's corner, scaled.
   const double shiftX = (firstX - x) * scaleX;
   const double shiftY = (firstY - y) * scaleY;
-  if (std::fabs(shiftX) > kMostSide || std::fabs(shiftY) > kMostSide) return ValueOverflow;
+  if (std::fabs(shiftX) > MostSide || std::fabs(shiftY) > MostSide) return ValueOverflow;
 
   std::vector<uint32_t> sourcePixels;
   std::vector<uint32_t> areaPixels;

@@ -14,7 +14,7 @@
 namespace {
 
 // Strips and tiles larger than this are refused as damaged: far beyond any real file's.
-constexpr tmsize_t kMostAllocationBytes = tmsize_t{512} << 20;
+constexpr tmsize_t MostAllocationBytes = tmsize_t{512} << 20;
 
 struct MemoryFile {
   const uint8_t* Bytes;
@@ -64,7 +64,7 @@ struct TiffCloser {
 TIFF* OpenTiff(MemoryFile& file) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMostAllocationBytes);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, MostAllocationBytes);
   TIFFOpenOptionsSetErrorHandlerExtR(options, Silence, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, Silence, nullptr);
   // "m": no memory mapping, the bytes are in memory already.

@@ -2,7 +2,7 @@
 // bus with libdbus, on a private connection of its own, and no bus is ever started for it.
 // libdbus bounds its waits for replies, but not its wait for the bus to authenticate a new
 // connection: a bus that takes the connection and says nothing would hold it for ever. So the
-// call runs on a thread of its own, waited for kWaitMs at most, and left behind after that:
+// call runs on a thread of its own, waited for WaitMs at most, and left behind after that:
 // the process is ending.
 #include "desktop_notification.h"
 
@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 1500;
-constexpr char kService[] = "org.freedesktop.Notifications";
-constexpr char kPath[] = "/org/freedesktop/Notifications";
+constexpr int WaitMs = 1500;
+constexpr char NotificationsService[] = "org.freedesktop.Notifications";
+constexpr char NotificationsPath[] = "/org/freedesktop/Notifications";
 
 // The session bus's address: the one the session names, or the per-user socket where systemd
 // puts it. Empty when there is neither.
@@ -54,11 +54,11 @@ struct MessageReleaser {
 };
 using Message = std::unique_ptr<DBusMessage, MessageReleaser>;
 
-// Sends the call and waits for its reply within kWaitMs; true when a reply came.
+// Sends the call and waits for its reply within WaitMs; true when a reply came.
 bool Call(DBusConnection* connection, DBusMessage* call) {
   DBusError error;
   dbus_error_init(&error);
-  const Message reply(dbus_connection_send_with_reply_and_block(connection, call, kWaitMs, &error));
+  const Message reply(dbus_connection_send_with_reply_and_block(connection, call, WaitMs, &error));
   dbus_error_free(&error);
   return reply != nullptr;
 }
@@ -72,7 +72,8 @@ bool Greet(DBusConnection* connection) {
 }
 
 Message NotifyCall(const std::string& line) {
-  Message call(dbus_message_new_method_call(kService, kPath, kService, "Notify"));
+  Message call(dbus_message_new_method_call(NotificationsService, NotificationsPath,
+                                            NotificationsService, "Notify"));
   if (call == nullptr) return call;
   const char* application = "Vendrasil";
   const dbus_uint32_t replaces = 0;
@@ -128,7 +129,7 @@ void NotifyDesktop(const std::string& line) {
       SendNotification(line);
       sent->set_value();
     }).detach();
-    done.wait_for(std::chrono::milliseconds(kWaitMs));
+    done.wait_for(std::chrono::milliseconds(WaitMs));
   } catch (const std::system_error&) {
     // No thread to be had: the line is on stderr, which must do.
   }

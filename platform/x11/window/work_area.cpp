@@ -16,9 +16,9 @@ namespace {
 
 // A window manager that cannot say how large its frame will be gets this room for it: a title
 // bar and thin borders, a little more than most draw.
-constexpr FrameExtents kFrameAllowance{8, 8, 40, 8};
+constexpr FrameExtents FrameAllowance{8, 8, 40, 8};
 // Desktops beyond this many are not looked at in _NET_WORKAREA.
-constexpr long kMostDesktops = 64;
+constexpr long MostDesktops = 64;
 
 // A root property of format 32 as numbers; empty when unset or of another type.
 std::vector<long> ReadCardinals(Display* display, Window root, const char* name, Atom type,
@@ -44,7 +44,7 @@ bool ReadWorkArea(Display* display, Window root, ScreenRect* area) {
   const std::vector<long> current =
       ReadCardinals(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
   const std::vector<long> areas =
-      ReadCardinals(display, root, "_NET_WORKAREA", XA_CARDINAL, 4 * kMostDesktops);
+      ReadCardinals(display, root, "_NET_WORKAREA", XA_CARDINAL, 4 * MostDesktops);
   if (!current.empty() && current[0] < 0) return false;
   const size_t desktop = current.empty() ? 0 : static_cast<size_t>(current[0]);
   if (areas.size() < 4 * (desktop + 1)) return false;
@@ -77,13 +77,13 @@ void SetFixedSize(Display* display, Window window) {
 // and never shown; none without a window manager.
 FrameExtents ExpectedFrame(WindowConnection* probe) {
   if (!WindowManagerRunning(*probe)) return {};
-  if (!SupportsFrameRequests(*probe)) return kFrameAllowance;
+  if (!SupportsFrameRequests(*probe)) return FrameAllowance;
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
   probe->Client = XCreateWindow(probe->XDisplay, probe->Root, 0, 0, 1, 1, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWEventMask, &attributes);
   SetFixedSize(probe->XDisplay, probe->Client);
-  FrameExtents frame = kFrameAllowance;
+  FrameExtents frame = FrameAllowance;
   AskFrameExtents(*probe, &frame);
   XDestroyWindow(probe->XDisplay, probe->Client);
   probe->Client = None;

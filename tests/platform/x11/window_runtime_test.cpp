@@ -29,7 +29,7 @@ constexpr int32_t ClientWidth = 320;
 constexpr int32_t ClientHeight = 200;
 
 // Takes queued events until one of the type arrives; false when none comes in time.
-bool TakeEventOfType(int32_t type, WindowEvent* found, int timeoutMs = kPatientMs) {
+bool TakeEventOfType(int32_t type, WindowEvent* found, int timeoutMs = PatientMs) {
   return WaitUntil(
       [&] {
         WindowEvent event{};
@@ -364,7 +364,7 @@ class UnderAWindowManager : public ::testing::Test {
 
   void TearDown() override {
     CloseGraphicsWindow();
-    Stop(&Manager, kPatientMs);
+    Stop(&Manager, PatientMs);
     if (Probe != nullptr) XCloseDisplay(Probe);
     StopXvfb(&Server);
   }

@@ -13,7 +13,7 @@
 namespace {
 
 // No server hands out this id to anyone: every request on it fails with BadWindow.
-constexpr Window kNoWindow = 0x7FFF0001;
+constexpr Window NoWindow = 0x7FFF0001;
 
 class XErrorTrapTest : public testing::Test {
  protected:
@@ -40,18 +40,18 @@ class XErrorTrapTest : public testing::Test {
 TEST_F(XErrorTrapTest, EachTrapSeesItsOwnConnectionOnly) {
   testing::internal::CaptureStderr();
   BeginXErrorTrap(runtime_);
-  XMapWindow(runtime_, kNoWindow);
+  XMapWindow(runtime_, NoWindow);
   EXPECT_EQ(EndXErrorTrap(runtime_), BadWindow);
 
   // An error on the other connection, which has no trap open, is not this trap's.
   BeginXErrorTrap(runtime_);
-  XMapWindow(drawing_, kNoWindow);
+  XMapWindow(drawing_, NoWindow);
   XSync(drawing_, False);
   XMapWindow(runtime_, DefaultRootWindow(runtime_));
   EXPECT_EQ(EndXErrorTrap(runtime_), Success);
 
   // Nor is an error of a request sent before the trap began.
-  XMapWindow(drawing_, kNoWindow);
+  XMapWindow(drawing_, NoWindow);
   BeginXErrorTrap(drawing_);
   EXPECT_EQ(EndXErrorTrap(drawing_), Success);
   std::string said = testing::internal::GetCapturedStderr();
