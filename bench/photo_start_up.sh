@@ -15,7 +15,7 @@ build="build-bench"
 
 echo "photo start-up: configuring and building into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target vendrasil vendrasil_photo_start_up vendrasil_make_test_picture \
+cmake --build "$build" --target vendrasil vendrasil_photo_start_up vendrasil_make_test_picture vendrasil_bare_client \
   -j"$(nproc)" >/dev/null
 photo="$build/bench/photo-6000x4000.jpg"
 [ -s "$photo" ] || "$build/tests/e2e/vendrasil_make_test_picture" 6000 4000 "$photo" photo 1
@@ -37,15 +37,19 @@ read -r default_ms default_rss default_peak default_w default_h default_particle
   < <("$build/bench/vendrasil_photo_start_up" "$runs" "$program")
 read -r photo_ms photo_rss photo_peak photo_w photo_h photo_particles \
   < <("$build/bench/vendrasil_photo_start_up" "$runs" "$program" "$photo")
+read -r bare_ms _ < <("$build/bench/vendrasil_photo_start_up" "$runs" "$build/bench/vendrasil_bare_client")
 
 awk -v dm="$default_ms" -v dr="$default_rss" -v dp="$default_peak" -v dw="$default_w" \
   -v dh="$default_h" -v dn="$default_particles" -v pm="$photo_ms" -v pr="$photo_rss" \
   -v pp="$photo_peak" -v pw="$photo_w" -v ph="$photo_h" -v pn="$photo_particles" \
-  -v jm="$djpeg_ms" 'BEGIN {
+  -v jm="$djpeg_ms" -v bm="$bare_ms" 'BEGIN {
   printf "%-36s %10s %10s %10s %12s\n", "", "first ms", "RSS MB", "peak MB", "window"
   printf "%-36s %10.1f %10.1f %10.1f %7dx%-4d  %d particles\n", "default picture", dm, dr/1024, dp/1024, dw, dh, dn
   printf "%-36s %10.1f %10.1f %10.1f %7dx%-4d  %d particles\n", "6000 x 4000 photo", pm, pr/1024, pp/1024, pw, ph, pn
   printf "%-36s %10.1f\n", "djpeg of the photo, full size", jm
+  printf "%-36s %10.1f\n", "bare Xlib client, the same window", bm
+  printf "default first frame: %.1f ms, target <= %.1f ms (the bare client + 150 ms): %s\n",
+    dm, bm + 150, dm <= bm + 150 ? "met" : "NOT met"
   time_limit = 1.5 * (dm + jm)
   rss_limit = 1.5 * dr * pn / dn
   printf "first frame: %.1f ms, target <= %.1f ms (1.5 x (%.1f + %.1f)): ratio %.2f of the target, %s\n",
