@@ -111,17 +111,26 @@ keep_corpus() {
   echo "fuzz: $name: $(find "$kept" -maxdepth 1 -type f | wc -l) files kept in $kept"
 }
 
-echo "fuzz: running ${#targets[@]} targets side by side for ${seconds} s each"
-declare -A pids
-for name in "${targets[@]}"; do
-  run_target "$name" &
-  pids[$name]=$!
+# One core each: on a machine with fewer cores than targets they run in rounds, so that no
+# target's inputs take longer than on a core of its own and pass for hangs.
+cores=$(nproc)
+echo "fuzz: running ${#targets[@]} targets for ${seconds} s each, ${cores} side by side"
+declare -A statuses
+for ((first = 0; first < ${#targets[@]}; first += cores)); do
+  declare -A pids=()
+  for name in "${targets[@]:first:cores}"; do
+    run_target "$name" &
+    pids[$name]=$!
+  done
+  for name in "${targets[@]:first:cores}"; do
+    status=0
+    wait "${pids[$name]}" || status=$?
+    statuses[$name]=$status
+  done
 done
 failed=0
 for name in "${targets[@]}"; do
-  status=0
-  wait "${pids[$name]}" || status=$?
-  report "$name" "$status" || failed=1
+  report "$name" "${statuses[$name]}" || failed=1
 done
 if [ "$keep" = 1 ] && [ "$failed" -eq 0 ]; then
   for name in "${targets[@]}"; do keep_corpus "$name"; done
