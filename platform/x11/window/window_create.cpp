@@ -300,25 +300,6 @@ void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents
   SetSizeHints(*connection);
 }
 
-// Whether the window manager lists the atom in _NET_SUPPORTED, the requests it answers.
-bool ManagerSupports(const WindowConnection& connection, Atom feature) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  int status =
-      XGetWindowProperty(connection.XDisplay, connection.Root, connection.Atoms.NetSupported, 0,
-                         4096, False, XA_ATOM, &type, &format, &count, &remaining, &data);
-  bool listed = false;
-  if (status == Success && type == XA_ATOM && format == 32) {
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    listed = std::find(atoms, atoms + count, feature) != atoms + count;
-  }
-  if (data != nullptr) XFree(data);
-  return listed;
-}
-
 // Before the window is mapped, so that it appears where it belongs. Only a manager that says it
 // answers the request is asked, so that no other costs the wait for an answer.
 void CentreFrameBeforeMapping(WindowConnection* connection) {
@@ -394,6 +375,24 @@ void MapAndWaitForFocus(WindowConnection* connection) {
 }
 
 }  // namespace
+
+bool ManagerSupports(const WindowConnection& connection, Atom feature) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  int status =
+      XGetWindowProperty(connection.XDisplay, connection.Root, connection.Atoms.NetSupported, 0,
+                         4096, False, XA_ATOM, &type, &format, &count, &remaining, &data);
+  bool listed = false;
+  if (status == Success && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    listed = std::find(atoms, atoms + count, feature) != atoms + count;
+  }
+  if (data != nullptr) XFree(data);
+  return listed;
+}
 
 bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t height,
                           const std::string& caption, std::string* failure) {

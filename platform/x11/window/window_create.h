@@ -13,6 +13,9 @@ bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t h
 
 // True when an EWMH window manager runs on the connection's root window.
 bool WindowManagerRunning(const WindowConnection& connection);
+
+// Whether the window manager lists the atom in _NET_SUPPORTED, the requests it answers.
+bool ManagerSupports(const WindowConnection& connection, Atom feature);
 // The client window's _NET_FRAME_EXTENTS: left, right, top and bottom; false when unset or
 // absurd.
 bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents);

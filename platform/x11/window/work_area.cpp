@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "monitors.h"
@@ -55,13 +54,6 @@ bool ReadWorkArea(Display* display, Window root, ScreenRect* area) {
   return true;
 }
 
-bool SupportsFrameRequests(const WindowConnection& connection) {
-  const std::vector<long> supported =
-      ReadCardinals(connection.XDisplay, connection.Root, "_NET_SUPPORTED", XA_ATOM, 1024);
-  const long wanted = static_cast<long>(connection.Atoms.NetRequestFrameExtents);
-  return std::find(supported.begin(), supported.end(), wanted) != supported.end();
-}
-
 // Fixed in size, as the program's window is: a manager draws no resize handle around it.
 void SetFixedSize(Display* display, Window window) {
   XSizeHints* hints = XAllocSizeHints();
@@ -77,7 +69,7 @@ void SetFixedSize(Display* display, Window window) {
 // and never shown; none without a window manager.
 FrameExtents ExpectedFrame(WindowConnection* probe) {
   if (!WindowManagerRunning(*probe)) return {};
-  if (!SupportsFrameRequests(*probe)) return FrameAllowance;
+  if (!ManagerSupports(*probe, probe->Atoms.NetRequestFrameExtents)) return FrameAllowance;
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
   probe->Client = XCreateWindow(probe->XDisplay, probe->Root, 0, 0, 1, 1, 0, CopyFromParent,
