@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/screen_size.h"
-#include "inline_clock.h"
+#include "platform_clock.h"
 #include "scene/step_paths.h"
 #include "scene/timed_step.h"
 #include "window/graphics_window.h"

@@ -6,7 +6,7 @@
 
 #include "bench/bench_scene.h"
 #include "bench/bench_table.h"
-#include "inline_clock.h"
+#include "platform_clock.h"
 #include "scene/step_paths.h"
 #include "window/graphics_window.h"
 

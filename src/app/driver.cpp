@@ -7,7 +7,7 @@
 
 #include "app/picture_fit.h"
 #include "app/screen_size.h"
-#include "inline_clock.h"
+#include "platform_clock.h"
 #include "knobs.h"
 #include "picture/imaging.h"
 #include "picture/picture_decoder.h"

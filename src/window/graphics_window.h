@@ -1,8 +1,8 @@
 // The graphics-window runtime: the window, its events, the pointer, the keys and the clock.
 // The runtime creates the window and handles all of its events on a thread of its own; every
 // operation here is called from the program's thread. One implementation per platform is
-// linked in: platform/x11/window (with platform/linux/runtime) or platform/windows/window;
-// platform/README.md lists what a platform provides.
+// linked in: platform/x11/window (with platform/posix) or platform/windows/window (with
+// platform/windows/runtime); platform/README.md lists what a platform provides.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Where the program's help and usage texts go on Linux: stdout or stderr, which a desktop's
-// launcher also collects.
+// Where the program's help and usage texts go on a POSIX system: stdout or stderr, which a
+// desktop's launcher also collects.
 #include <cstdio>
 
 #include "window/graphics_window.h"
@@ -8,8 +8,4 @@ bool ShowHelpText(const std::string& text, TextStream stream) {
   std::FILE* output = stream == TextStream::Output ? stdout : stderr;
   std::fputs(text.c_str(), output);
   return std::fflush(output) == 0 && std::ferror(output) == 0;
-}
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
 }

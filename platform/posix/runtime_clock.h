@@ -1,4 +1,4 @@
-// The runtime's clock, in pieces a test can reach: the CPU's time-stamp counter where the kernel
+// The runtime's clock, in pieces a test can reach and an inline read for hot paths: the CPU's time-stamp counter where the kernel
 // itself keeps time with it, scaled by a rate measured against CLOCK_MONOTONIC; clock_gettime
 // everywhere else.
 #pragma once
@@ -20,7 +20,12 @@ bool CounterIsTrusted(bool invariantCounter, const std::string& kernelClockSourc
 
 // Measures the counter's rate against CLOCK_MONOTONIC over at least spanSeconds (busy).
 CounterClock CalibrateCounterClock(double spanSeconds);
-// Seconds on the clock: the scaled counter, or CLOCK_MONOTONIC when UsesCounter is false.
-double ReadClock(const CounterClock& clock);
 // The clock SecondsNow reads, chosen and calibrated on first use.
 const CounterClock& RuntimeClock();
+
+// Seconds on the clock: the scaled counter, or CLOCK_MONOTONIC when UsesCounter is false.
+// Inline, so that a caller holding RuntimeClock() reads the counter without a call.
+inline double ReadClock(const CounterClock& clock) {
+  if (!clock.UsesCounter) return MonotonicSeconds();
+  return CounterSeconds(clock, CounterTicks());
+}

@@ -10,11 +10,6 @@
 
 namespace {
 
-// How long the start-up calibration runs: its two end readings are good to some tens of
-// nanoseconds, so the rate is good to a few parts per million, well within a millisecond a
-// minute.
-constexpr double CalibrationSeconds = 0.02;
-
 CounterClock ChooseRuntimeClock() {
   if (!CounterIsTrusted(CpuHasInvariantCounter(), KernelClockSource())) return CounterClock{};
   return CalibrateCounterClock(CalibrationSeconds);
@@ -41,11 +36,6 @@ bool CounterIsTrusted(bool invariantCounter, const std::string& kernelClockSourc
 
 CounterClock CalibrateCounterClock(double spanSeconds) {
   return CalibrateAgainst(MonotonicSeconds, spanSeconds);
-}
-
-double ReadClock(const CounterClock& clock) {
-  if (!clock.UsesCounter) return MonotonicSeconds();
-  return CounterSeconds(clock, CounterTicks());
 }
 
 const CounterClock& RuntimeClock() {

@@ -1,6 +1,7 @@
 // SecondsNow read inline, for the step's hot path: the clock is chosen and calibrated once,
-// when the clock object is made, and each reading is then the counter read and its scaling,
-// with no call and no check of a one-time guard. The same seconds as SecondsNow.
+// when the clock object is made, and each reading is then the platform's inline ReadClock (the
+// counter read and its scaling), with no call and no check of a one-time guard. The same
+// seconds as SecondsNow. Every platform's runtime_clock.h gives RuntimeClock and ReadClock.
 #pragma once
 
 #include "runtime_clock.h"
@@ -9,10 +10,7 @@
 struct InlineClock {
   CounterClock State;
 
-  double operator()() const {
-    if (!State.UsesCounter) return MonotonicSeconds();
-    return CounterSeconds(State, CounterTicks());
-  }
+  double operator()() const { return ReadClock(State); }
 };
 
 // The runtime's own clock, SecondsNow's, chosen and calibrated on the first call.

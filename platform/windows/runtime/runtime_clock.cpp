@@ -8,10 +8,6 @@
 
 namespace {
 
-// As on Linux: long enough for a rate good to a few parts per million, well within a
-// millisecond a minute, even with QueryPerformanceCounter's slower readings under Wine.
-constexpr double CalibrationSeconds = 0.02;
-
 // Counts per second of the performance counter, 0 when the system has none.
 double CounterFrequency() {
   LARGE_INTEGER frequency{};
