@@ -202,28 +202,41 @@ Failure PrepareWindow(Program& program) {
   return {};
 }
 
-// Frames until the close request (taken right after the caption step) or Esc (after the pause).
+// What one frame hands the next: the event record, the clock and the step's path, each set
+// once before the first frame.
+struct FrameLoop {
+  WindowEvent Event{};
+  InlineClock Clock;
+  StepPath Path;
+};
+
+FrameLoop StartFrames() { return FrameLoop{WindowEvent{}, MakeInlineClock(), ChosenStepPath()}; }
+
+// One frame, in its fixed order; false once the program is to end: at the close request (taken
+// right after the caption step) or at Esc (after the pause).
+bool RunFrame(Program& program, FrameLoop& loop) {
+  ClearPixelSurface(program.Surface);
+  int32_t pointerX = 0;
+  int32_t pointerY = 0;
+  int32_t wheel = 0;
+  int32_t buttons = 0;
+  int32_t clip = 0;
+  QueryMouse(&pointerX, &pointerY, &wheel, &buttons, &clip);
+  UpdateRepelRadius(&program.RepelRadius, program.BaseRadius, buttons);
+  StepParticlesWithClock(
+      loop.Path, program.Field, program.RepelRadius, pointerX, pointerY,
+      PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height}, loop.Clock);
+  PresentPixelSurface(program.Surface);
+  CountFrame(&program.Rate, program.BaseCaption);
+  if (PollWindowEvent(&loop.Event) != 0 && loop.Event.Type == EventWindowClose) return false;
+  PauseMs(FramePauseMs);
+  return ReadKey() != EscapeKeyText;
+}
+
+// Frames until one says the program is to end.
 void RunFrames(Program& program) {
-  WindowEvent event{};
-  const InlineClock clock = MakeInlineClock();
-  const StepPath path = ChosenStepPath();
-  for (;;) {
-    ClearPixelSurface(program.Surface);
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-    int32_t wheel = 0;
-    int32_t buttons = 0;
-    int32_t clip = 0;
-    QueryMouse(&pointerX, &pointerY, &wheel, &buttons, &clip);
-    UpdateRepelRadius(&program.RepelRadius, program.BaseRadius, buttons);
-    StepParticlesWithClock(
-        path, program.Field, program.RepelRadius, pointerX, pointerY,
-        PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height}, clock);
-    PresentPixelSurface(program.Surface);
-    CountFrame(&program.Rate, program.BaseCaption);
-    if (PollWindowEvent(&event) != 0 && event.Type == EventWindowClose) return;
-    PauseMs(FramePauseMs);
-    if (ReadKey() == EscapeKeyText) return;
+  FrameLoop loop = StartFrames();
+  while (RunFrame(program, loop)) {
   }
 }
 
