@@ -22,6 +22,7 @@ set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
 #   x11:     our own declarations of the Windows names, what every POSIX system shares, the
 #            imaging service over the picture formats' libraries, what every Linux desktop
 #            shares, and the X11 window system;
+#   wayland: the same, with the Wayland window system in place of X11;
 #   windows: the real Windows, with a window runtime of our own.
 set(_vendrasil_platforms)
 macro(vendrasil_platform name packaging)
@@ -31,6 +32,7 @@ macro(vendrasil_platform name packaging)
 endmacro()
 #                  name    packaging  parts
 vendrasil_platform(x11     linux      include posix imaging freedesktop x11)
+vendrasil_platform(wayland linux      include posix imaging freedesktop wayland)
 vendrasil_platform(windows windows    windows)
 
 list(JOIN _vendrasil_platforms ", " _vendrasil_platform_names)

@@ -1,4 +1,4 @@
-#include "platform/x11/window/caption_text.h"
+#include "platform/common/window/caption_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-// The two forms of a caption the window carries: UTF-8 for _NET_WM_NAME, Latin-1 for WM_NAME
-// (read by window managers and tools that know no better). Needs no display.
+// The two forms of a caption a window carries: UTF-8 (X's _NET_WM_NAME, a Wayland toplevel's
+// title), Latin-1 for X's WM_NAME (read by window managers and tools that know no better).
+// Needs no display.
 #pragma once
 
 #include <string>
