@@ -21,19 +21,24 @@ esac
 # Building and running: the compiler and CMake, the libraries the program links (the picture
 # formats' decoders, Little CMS for their colour profiles, libdbus for the desktop notification
 # of a failed start; libpng also for the build-time tool that makes the icons). libheif brings
-# its HEVC and AV1 decoders along.
+# its HEVC and AV1 decoders along. The Wayland build (-DVENDRASIL_PLATFORM=wayland) links
+# libwayland-client, xkbcommon and libdecor, whose cairo plugin draws the frame where the
+# compositor draws none, and generates its protocols' code from wayland-protocols' XML.
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
   libjpeg62-turbo-dev libexif-dev libpixman-1-dev libpng-dev
   libgif-dev libtiff-dev libwebp-dev libheif-dev liblcms2-dev libdbus-1-dev
 )
 # The tests, the linter, the fuzzers, the benchmarks and the package checks on top of that; the
 # benchmark times its arc tangent against SLEEF's, and the arc tangent's test takes MPFR's as the
-# exact one.
+# exact one. The Wayland tests run sway (read back with grim, typed into with wtype, given a
+# pointer and keyboard by wayvnc's connection) and weston, both headless.
 test_packages=(
   libxtst-dev libgtest-dev libbenchmark-dev libsleef-dev libmpfr-dev libjpeg-turbo-progs
   xvfb xauth x11-utils openbox fluxbox icewm twm locales valgrind dbus-daemon
+  sway grim wtype wayvnc weston
   clang libclang-rt-dev clang-tidy
   shellcheck clang-format
   dpkg-dev file lintian desktop-file-utils

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the shell scripts with shellcheck, builds the program, its tests and benchmarks with
 # warnings as errors, runs clang-tidy over the sources, then runs every test: the unit tests
-# and the end-to-end tests, which start their own Xvfb servers. Then the same tests once more,
-# built with AddressSanitizer and UndefinedBehaviorSanitizer; then the picture path under
+# and the end-to-end tests, which start their own Xvfb servers. Then the Wayland program, its
+# sources linted and its tests run on headless compositors they start. Then the same tests once
+# more, built with AddressSanitizer and UndefinedBehaviorSanitizer; then the picture path under
 # libFuzzer; last, the Debian package is built, checked with lintian and desktop-file-validate,
 # and run from a temporary root.
 set -euo pipefail
@@ -24,6 +25,15 @@ echo "test: clang-tidy over the sources"
 scripts/lint.sh build-test
 echo "test: running the tests, the Windows program's under Wine and the two-minute soak among them"
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+
+echo "test: configuring and building the Wayland program and its tests into build-wayland/"
+cmake -S . -B build-wayland -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_PLATFORM=wayland \
+  -DVENDRASIL_WERROR=ON -DVENDRASIL_WINE_TESTS=OFF >/dev/null
+cmake --build build-wayland -j"$jobs"
+echo "test: clang-tidy over the Wayland build's sources"
+scripts/lint.sh build-wayland
+echo "test: running the Wayland tests on headless sway and weston"
+ctest --test-dir build-wayland --output-on-failure -j"$jobs" --timeout 300
 
 echo "test: configuring and building with the sanitizers into build-sanitize/"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_BENCHMARKS=OFF \

@@ -1,8 +1,12 @@
 #include "compositor.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -106,6 +110,26 @@ void OnGlobalRemove(void* data, wl_registry* /*registry*/, uint32_t name) {
 
 const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemove};
 
+// libwayland writes its own complaints to stderr; the program's one line says what failed, so
+// the last complaint is kept for that line instead.
+std::mutex LibraryLogLock;
+std::string LastLibraryComplaint;
+
+void KeepLibraryComplaint(const char* format, va_list arguments) {
+  char text[256];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '.')) line.pop_back();
+  if (line.rfind("error: ", 0) == 0) line.erase(0, 7);
+  std::lock_guard<std::mutex> lock(LibraryLogLock);
+  LastLibraryComplaint = line;
+}
+
+std::string TakeLibraryComplaint() {
+  std::lock_guard<std::mutex> lock(LibraryLogLock);
+  return std::exchange(LastLibraryComplaint, {});
+}
+
 std::string DisplayName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   return name != nullptr && name[0] != '\0' ? name : "wayland-0";
@@ -122,18 +146,27 @@ std::string MissingGlobal(const WaylandGlobals& globals) {
 }  // namespace
 
 bool ConnectCompositor(WaylandConnection* connection, std::string* failure) {
+  wl_log_set_handler_client(KeepLibraryComplaint);
+  TakeLibraryComplaint();
   connection->Display = wl_display_connect(nullptr);
   if (connection->Display == nullptr) {
     int cause = errno;
+    std::string complaint = TakeLibraryComplaint();
     *failure = "cannot connect to the Wayland compositor \"" + DisplayName() + "\"";
-    if (cause != 0) *failure += std::string(": ") + std::strerror(cause);
+    if (!complaint.empty()) {
+      *failure += ": " + complaint;
+    } else if (cause != 0) {
+      *failure += std::string(": ") + std::strerror(cause);
+    }
     return false;
   }
   connection->Registry = wl_display_get_registry(connection->Display);
   wl_registry_add_listener(connection->Registry, &RegistryListener, connection);
   // The globals, then what the bound ones (outputs, the seat) say of themselves.
-  bool answered = wl_display_roundtrip(connection->Display) >= 0 &&
-                  wl_display_roundtrip(connection->Display) >= 0;
+  bool answered = true;
+  for (int round = 0; round < 2 && answered; ++round) {
+    answered = wl_display_roundtrip(connection->Display) >= 0;
+  }
   std::string missing = MissingGlobal(connection->Globals);
   if (!answered) {
     *failure = "the Wayland compositor \"" + DisplayName() + "\" closed the connection";

@@ -1,0 +1,314 @@
+// The real program under real headless compositors: sway, which draws the window's frame
+// (xdg-decoration), and weston, which does not (libdecor draws it). Input goes through sway's
+// seat (swaymsg, wtype); pixels come back through grim, the caption through sway's tree or
+// weston's scene graph.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "tests/support/launched_program.h"
+#include "tests/support/wait_until.h"
+#include "tests/wayland/compositor_session.h"
+
+namespace {
+
+constexpr const char* ProgramPath = VENDRASIL_PROGRAM;
+constexpr char AppId[] = "vendrasil";
+constexpr uint32_t BackgroundColour = 0x404040;
+constexpr int ClientWidth = 924;
+constexpr int ClientHeight = 660;
+constexpr int CentreX = ClientWidth / 2;
+constexpr int CentreY = ClientHeight / 2;
+// Where the default picture's particles always are, and beyond which none ever goes (as in
+// tests/e2e/program_fixture.h), inclusive.
+struct Box {
+  int Left, Top, Right, Bottom;
+  bool Holds(int x, int y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+};
+constexpr Box AlwaysPicture = {400, 250, 570, 435};
+constexpr Box Reachable = {300, 170, 670, 515};
+// The headless output has no cursor plane: the pointer's arrow is drawn into what grim reads,
+// right of and below the pointer, its shadow a little beyond.
+constexpr Box CursorImage = {-4, -4, 28, 36};
+
+const std::regex RunningCaption("Vendrasil v1 / #Particles: 69,696 / FPS: [1-9][0-9]*");
+const std::regex LostLine("vendrasil: lost the connection to the Wayland compositor[^\n]*\n");
+
+// The client area cut out of a shot of the output, scaled down by `scale`.
+OutputShot ClientArea(const OutputShot& output, int left, int top, int scale = 1) {
+  OutputShot client;
+  if (output.Width < (left + ClientWidth) * scale || output.Height < (top + ClientHeight) * scale) {
+    return client;
+  }
+  client.Width = ClientWidth;
+  client.Height = ClientHeight;
+  for (int y = 0; y < ClientHeight; ++y) {
+    for (int x = 0; x < ClientWidth; ++x) {
+      client.Pixels.push_back(output.At((left + x) * scale, (top + y) * scale));
+    }
+  }
+  return client;
+}
+
+// Pixels of the disk around (cx, cy) that are particles (not the background), the cursor's
+// image left out.
+int ParticlesInDisk(const OutputShot& shot, int cx, int cy, int radius) {
+  int count = 0;
+  for (int y = cy - radius; y <= cy + radius; ++y) {
+    for (int x = cx - radius; x <= cx + radius; ++x) {
+      bool inDisk = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+      if (!inDisk || CursorImage.Holds(x - cx, y - cy)) continue;
+      count += shot.At(x, y) != BackgroundColour;
+    }
+  }
+  return count;
+}
+
+int PictureCoverage(const OutputShot& shot) {
+  int covered = 0;
+  for (int y = AlwaysPicture.Top; y <= AlwaysPicture.Bottom; ++y) {
+    for (int x = AlwaysPicture.Left; x <= AlwaysPicture.Right; ++x) {
+      covered += shot.At(x, y) != BackgroundColour;
+    }
+  }
+  return covered;
+}
+
+constexpr int PictureArea =
+    (AlwaysPicture.Right - AlwaysPicture.Left + 1) * (AlwaysPicture.Bottom - AlwaysPicture.Top + 1);
+
+bool Settled(const OutputShot& shot) {
+  return shot.Width == ClientWidth && PictureCoverage(shot) > PictureArea * 9 / 10;
+}
+
+LaunchOptions OnCompositor(const std::string& socket) {
+  LaunchOptions options;
+  options.DisplayUnset = true;
+  options.Locale = "C";
+  if (!socket.empty()) options.Environment.emplace_back("WAYLAND_DISPLAY", socket);
+  return options;
+}
+
+class ProgramOnWayland : public testing::Test {
+ protected:
+  void TearDown() override { Kill(&program_); }
+
+  void Launch(const std::string& socket) {
+    ASSERT_TRUE(::Launch(&program_, ProgramPath, OnCompositor(socket)));
+  }
+
+  int ExitStatusWithin(int timeoutMs = PatientMs) {
+    int status = -1;
+    if (!WaitForExit(&program_, timeoutMs, &status)) return -1;
+    return status;
+  }
+
+  LaunchedProgram program_;
+};
+
+class ProgramOnSway : public ProgramOnWayland {
+ protected:
+  void StartSway(const SwayOptions& options = {}) {
+    sway_ = std::make_unique<SwaySession>(options);
+    ASSERT_EQ(sway_->Failure(), "");
+  }
+
+  // Starts the program on sway and waits until its caption shows a frame rate.
+  void StartProgram() {
+    if (sway_ == nullptr) {
+      ASSERT_NO_FATAL_FAILURE(StartSway());
+    }
+    ASSERT_NO_FATAL_FAILURE(Launch(sway_->SocketPath()));
+    bool running = WaitUntil([&] {
+      window_ = sway_->FindWindow(AppId);
+      return std::regex_match(window_.Title, RunningCaption) || !IsRunning(&program_);
+    });
+    ReadStderr(&program_);
+    ASSERT_TRUE(running && IsRunning(&program_))
+        << "no window with a frame rate in its caption (last: \"" << window_.Title
+        << "\"); stderr: " << program_.Stderr;
+  }
+
+  OutputShot ClientShot() const {
+    return ClientArea(sway_->Shot(), window_.ClientX(), window_.ClientY());
+  }
+
+  OutputShot ClientShotWhen(const std::function<bool(const OutputShot&)>& ready) const {
+    OutputShot shot;
+    WaitUntil([&] { return ready(shot = ClientShot()); }, FrameWaitMs);
+    return shot;
+  }
+
+  void MovePointer(int x, int y) const {
+    ASSERT_EQ(
+        sway_->Swaymsg({"seat", "seat0", "cursor", "set", std::to_string(window_.ClientX() + x),
+                        std::to_string(window_.ClientY() + y)}),
+        0);
+  }
+
+  void PressButton(bool down) const {
+    ASSERT_EQ(sway_->Swaymsg({"seat", "seat0", "cursor", down ? "press" : "release", "button1"}),
+              0);
+  }
+
+  std::unique_ptr<SwaySession> sway_;
+  SwayWindow window_;
+};
+
+TEST_F(ProgramOnSway, OpensNativelyAFixedFloatingWindowOfTheClientSizeWithItsCaption) {
+  StartProgram();
+  EXPECT_EQ(window_.Shell, "xdg_shell") << "the window is not a native Wayland one";
+  EXPECT_EQ(window_.Type, "floating_con") << "sway floats a window of fixed size";
+  EXPECT_EQ(window_.Client.Width, ClientWidth);
+  EXPECT_EQ(window_.Client.Height, ClientHeight);
+  // sway's frame: a title bar above the client area, with the caption in it.
+  EXPECT_GT(window_.Rect.Width, 0);
+}
+
+TEST_F(ProgramOnSway, ShowsThePictureOverTheBackground) {
+  StartProgram();
+  OutputShot shot = ClientShotWhen(Settled);
+  ASSERT_TRUE(Settled(shot)) << "the picture's centre is not covered by particles";
+  int strays = 0;
+  for (int y = 0; y < shot.Height; ++y) {
+    for (int x = 0; x < shot.Width; ++x)
+      strays += !Reachable.Holds(x, y) && shot.At(x, y) != BackgroundColour;
+  }
+  EXPECT_EQ(strays, 0) << "pixels other than the background outside the picture's reach";
+}
+
+TEST_F(ProgramOnSway, ParticlesFleeThePointerComeCloseWhileTheLeftButtonIsHeldAndReturn) {
+  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(MovePointer(CentreX, CentreY));
+  // One particle sits at distance 0 from the pointer and stays put.
+  auto empty = [](const OutputShot& s) {
+    return s.Width == ClientWidth && ParticlesInDisk(s, CentreX, CentreY, 40) <= 4;
+  };
+  OutputShot fled = ClientShotWhen(empty);
+  EXPECT_TRUE(empty(fled)) << "particles stay within 40 pixels of the pointer";
+
+  ASSERT_NO_FATAL_FAILURE(PressButton(true));
+  auto close = [](const OutputShot& s) {
+    return s.Width == ClientWidth && ParticlesInDisk(s, CentreX, CentreY, 50) > 7854 / 20;
+  };
+  EXPECT_TRUE(close(ClientShotWhen(close)))
+      << "particles do not come back while the button is held";
+  ASSERT_NO_FATAL_FAILURE(PressButton(false));
+  EXPECT_TRUE(empty(ClientShotWhen(empty))) << "releasing the button does not restore the push";
+
+  // Off the window the pointer pushes nothing: the picture fills in again.
+  ASSERT_NO_FATAL_FAILURE(MovePointer(-window_.ClientX(), -window_.ClientY()));
+  EXPECT_TRUE(Settled(ClientShotWhen(Settled)))
+      << "the particles do not return once the pointer leaves";
+}
+
+TEST_F(ProgramOnSway, EscEndsTheProgramWithStatusZero) {
+  StartProgram();
+  // wtype makes a keyboard of its own for each key; the program's seat learns of it only as the
+  // key comes, so a key may come before the program listens: it is typed until one is taken.
+  EXPECT_TRUE(WaitUntil([&] { return sway_->TypeKey("Escape") && !IsRunning(&program_); }));
+  EXPECT_EQ(ExitStatusWithin(), 0);
+  EXPECT_EQ(program_.Stderr, "");
+}
+
+TEST_F(ProgramOnSway, CloseRequestEndsTheProgramWithStatusZero) {
+  StartProgram();
+  // sway's kill asks the toplevel to close, as its close button would.
+  ASSERT_EQ(sway_->Swaymsg({"[app_id=vendrasil]", "kill"}), 0);
+  EXPECT_EQ(ExitStatusWithin(), 0);
+  EXPECT_EQ(program_.Stderr, "");
+}
+
+TEST_F(ProgramOnSway, ACompositorThatDiesEndsItWithOneLineAndStatusOne) {
+  StartProgram();
+  sway_->Kill();
+  EXPECT_EQ(ExitStatusWithin(), 1);
+  EXPECT_TRUE(std::regex_match(program_.Stderr, LostLine)) << program_.Stderr;
+}
+
+// On an output of scale 2 the window keeps its logical size and the compositor doubles its
+// pixels: the buffer's scale stays 1 (README: Wayland).
+TEST_F(ProgramOnSway, KeepsItsLogicalSizeOnAnOutputOfScaleTwo) {
+  StartSway({2560, 1600, 2});
+  StartProgram();
+  EXPECT_EQ(window_.Client.Width, ClientWidth);
+  EXPECT_EQ(window_.Client.Height, ClientHeight);
+  OutputShot shot;
+  WaitUntil(
+      [&] {
+        shot = ClientArea(sway_->Shot(), window_.ClientX(), window_.ClientY(), 2);
+        return Settled(shot);
+      },
+      FrameWaitMs);
+  EXPECT_TRUE(Settled(shot)) << "the picture is not where it lies at scale 1, twice as large";
+}
+
+// Without a compositor to reach, the one line names the one it looked for.
+TEST_F(ProgramOnWayland, WithoutACompositorToReachItFailsWithOneLine) {
+  struct Case {
+    const char* Name;
+    const char* Display;  // WAYLAND_DISPLAY, unset when empty
+    const char* Named;    // the compositor the line names
+  };
+  const Case cases[] = {
+      {"no WAYLAND_DISPLAY", "", "wayland-0"},
+      {"a WAYLAND_DISPLAY that names nothing", "/nonexistent/wayland-9", "/nonexistent/wayland-9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Launch(c.Display);
+    EXPECT_EQ(ExitStatusWithin(), 1);
+    std::string expected = std::string("vendrasil: cannot open the window: cannot connect to the "
+                                       "Wayland compositor \"") +
+                           c.Named + "\"";
+    EXPECT_EQ(program_.Stderr.rfind(expected, 0), 0u) << program_.Stderr;
+    EXPECT_EQ(std::count(program_.Stderr.begin(), program_.Stderr.end(), '\n'), 1)
+        << program_.Stderr;
+  }
+}
+
+class ProgramOnWeston : public ProgramOnWayland {
+ protected:
+  void StartProgram() {
+    ASSERT_EQ(weston_.Failure(), "");
+    ASSERT_NO_FATAL_FAILURE(Launch(weston_.SocketPath()));
+    bool running = WaitUntil([&] {
+      window_ = weston_.FindWindow("Vendrasil v1 / ");
+      return std::regex_match(window_.Title, RunningCaption) || !IsRunning(&program_);
+    });
+    ReadStderr(&program_);
+    ASSERT_TRUE(running && IsRunning(&program_))
+        << "no window with a frame rate in its caption (last: \"" << window_.Title
+        << "\"); stderr: " << program_.Stderr;
+  }
+
+  WestonSession weston_;
+  WestonWindow window_;
+};
+
+// weston offers no server-side decorations: libdecor's frame gives the window its title bar
+// (with the close button), a sub-surface as wide as the client area right above it.
+TEST_F(ProgramOnWeston, DrawsItsOwnFrameWhereTheCompositorDrawsNone) {
+  StartProgram();
+  EXPECT_EQ(window_.Client.Width, ClientWidth);
+  EXPECT_EQ(window_.Client.Height, ClientHeight);
+  bool titleBar = false;
+  for (const LayoutRect& sub : window_.SubSurfaces) {
+    titleBar = titleBar || (sub.X == window_.Client.X && sub.Width == ClientWidth &&
+                            sub.Y + sub.Height == window_.Client.Y && sub.Height > 0);
+  }
+  EXPECT_TRUE(titleBar) << window_.SubSurfaces.size() << " sub-surfaces, none a title bar";
+}
+
+TEST_F(ProgramOnWeston, ACompositorThatDiesEndsItWithOneLineAndStatusOne) {
+  StartProgram();
+  weston_.Kill();
+  EXPECT_EQ(ExitStatusWithin(), 1);
+  EXPECT_TRUE(std::regex_match(program_.Stderr, LostLine)) << program_.Stderr;
+}
+
+}  // namespace
