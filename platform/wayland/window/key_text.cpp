@@ -37,7 +37,9 @@ KeyText TranslateKeysym(xkb_keysym_t keysym, KeyModifiers modifiers) {
       return NavigationKeyText(key.Key, modifiers);
     }
   }
-  // xkbcommon knows every keysym's character, the legacy ones, Esc, Enter, Tab, Backspace and
-  // the keypad's digits and signs included; Delete (U+007F) was taken above.
+  // Shift+Tab types a Tab, as on X; xkbcommon gives that keysym no character.
+  if (keysym == XKB_KEY_ISO_Left_Tab) return CharacterKeyText(U'\t', modifiers);
+  // xkbcommon knows every other keysym's character, the legacy ones, Esc, Enter, Tab, Backspace
+  // and the keypad's digits and signs included; Delete (U+007F) was taken above.
   return CharacterKeyText(xkb_keysym_to_utf32(keysym), modifiers);
 }
