@@ -36,6 +36,7 @@ constexpr Box Reachable = {300, 170, 670, 515};
 constexpr Box CursorImage = {-4, -4, 28, 36};
 
 const std::regex RunningCaption("Vendrasil v1 / #Particles: 69,696 / FPS: [1-9][0-9]*");
+const std::regex AnyRunningCaption("Vendrasil v1 / #Particles: [0-9,]+ / FPS: [1-9][0-9]*");
 const std::regex LostLine("vendrasil: lost the connection to the Wayland compositor[^\n]*\n");
 
 // The client area cut out of a shot of the output, scaled down by `scale`.
@@ -118,14 +119,14 @@ class ProgramOnSway : public ProgramOnWayland {
   }
 
   // Starts the program on sway and waits until its caption shows a frame rate.
-  void StartProgram() {
+  void StartProgram(const std::regex& caption = RunningCaption) {
     if (sway_ == nullptr) {
       ASSERT_NO_FATAL_FAILURE(StartSway());
     }
     ASSERT_NO_FATAL_FAILURE(Launch(sway_->SocketPath()));
     bool running = WaitUntil([&] {
       window_ = sway_->FindWindow(AppId);
-      return std::regex_match(window_.Title, RunningCaption) || !IsRunning(&program_);
+      return std::regex_match(window_.Title, caption) || !IsRunning(&program_);
     });
     ReadStderr(&program_);
     ASSERT_TRUE(running && IsRunning(&program_))
@@ -245,6 +246,17 @@ TEST_F(ProgramOnSway, KeepsItsLogicalSizeOnAnOutputOfScaleTwo) {
       },
       FrameWaitMs);
   EXPECT_TRUE(Settled(shot)) << "the picture is not where it lies at scale 1, twice as large";
+}
+
+// The picture fit takes the output's size: on an output too small for the default window the
+// picture is scaled down until the window and a frame fit.
+TEST_F(ProgramOnSway, FitsThePictureToASmallOutput) {
+  StartSway({800, 600, 1});
+  StartProgram(AnyRunningCaption);
+  EXPECT_GT(window_.Client.Width, 0);
+  EXPECT_LE(window_.Rect.Width, 800);
+  EXPECT_LE(window_.Client.Height + window_.Client.Y, 600 - window_.Rect.Y);
+  EXPECT_LT(window_.Client.Width, ClientWidth) << "the window is not made smaller to fit";
 }
 
 // Without a compositor to reach, the one line names the one it looked for.

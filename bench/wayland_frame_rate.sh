@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The caption's frame rate of the Wayland program under a headless sway beside the X11 program's
+# under Xvfb, in the same run on the same machine: two rounds of each, taken in turn so that a
+# slow spell of a shared machine falls on both; the pointer away from both windows (a headless
+# sway has no pointer, and the X pointer is put in a corner), so that both draw the same frames.
+# Builds the shipped configuration of each (Release) into build-bench/ and build-bench-wayland/.
+#   bench/wayland_frame_rate.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh test        # Xvfb, sway and the Wayland build's libraries
+scripts/setup-debian.sh screenshot  # xdotool, which reads the X caption and places the pointer
+
+echo "bench: building the X11 program into build-bench/ and the Wayland one into build-bench-wayland/"
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench --target vendrasil -j"$(nproc)" >/dev/null
+cmake -S . -B build-bench-wayland -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_PLATFORM=wayland \
+  -DVENDRASIL_TESTS=OFF >/dev/null
+cmake --build build-bench-wayland --target vendrasil -j"$(nproc)" >/dev/null
+echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+work=$(mktemp -d)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# sway refuses to run as root: it runs as the tests' own user, made when missing.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  id vendrasil-test >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin vendrasil-test
+  as_user=(setpriv --reuid="$(id -u vendrasil-test)" --regid="$(id -g vendrasil-test)" --clear-groups)
+  mkdir -p "$work/run"
+  chown vendrasil-test "$work/run"
+else
+  mkdir -p "$work/run"
+fi
+chmod 700 "$work/run"
+printf 'output HEADLESS-1 mode 1280x1024\nxwayland disable\n' >"$work/sway.conf"
+chmod 644 "$work/sway.conf"
+"${as_user[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" HOME="$work/run" \
+  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+  2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -S "$work/run/wayland-1" ] && [ -s "$work/display" ] && compgen -G "$work/run/sway-ipc.*" >/dev/null && break
+  sleep 0.1
+done
+[ -S "$work/run/wayland-1" ] || { echo "bench: sway did not start: $(cat "$work/sway.log")"; exit 1; }
+[ -s "$work/display" ] || { echo "bench: Xvfb did not start"; exit 1; }
+swaysock=$(compgen -G "$work/run/sway-ipc.*" | head -1)
+display=":$(head -1 "$work/display")"
+
+x11_caption() { DISPLAY=$display xdotool getwindowname "$1" 2>/dev/null || true; }
+wayland_caption() {
+  swaymsg --socket "$swaysock" -t get_tree 2>/dev/null |
+    sed -n 's/.*"name": "\(Vendrasil v1[^"]*\)".*/\1/p' | sed 's/\\//g' | head -1
+}
+
+# Starts one program, waits for its first frame rate, then keeps the frame rates of the next
+# eight seconds (one reading a second) in $work/$1.
+measure() {
+  local system=$1 program caption=""
+  if [ "$system" = x11 ]; then
+    DISPLAY=$display xdotool mousemove 0 0
+    DISPLAY=$display build-bench/src/app/vendrasil &
+  else
+    env -u DISPLAY WAYLAND_DISPLAY="$work/run/wayland-1" build-bench-wayland/src/app/vendrasil &
+  fi
+  program=$!
+  local window=""
+  for _ in $(seq 200); do
+    if [ "$system" = x11 ]; then
+      window=$(DISPLAY=$display xdotool search --name '^Vendrasil v1' 2>/dev/null | head -1) || true
+      [ -n "$window" ] && caption=$(x11_caption "$window")
+    else
+      caption=$(wayland_caption)
+    fi
+    [[ "$caption" =~ FPS:\ [0-9]+$ ]] && break
+    sleep 0.1
+  done
+  [[ "$caption" =~ FPS:\ [0-9]+$ ]] || { echo "bench: the $system program shows no frame rate"; exit 1; }
+  for _ in $(seq 8); do
+    sleep 1
+    if [ "$system" = x11 ]; then caption=$(x11_caption "$window"); else caption=$(wayland_caption); fi
+    echo "${caption##*FPS: }" >>"$work/$system"
+  done
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+}
+
+for _ in 1 2; do
+  measure x11
+  measure wayland
+done
+median() { sort -n "$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+x11=$(median "$work/x11")
+wayland=$(median "$work/wayland")
+echo "bench: caption FPS under Xvfb: $(tr '\n' ' ' <"$work/x11")"
+echo "bench: caption FPS under sway: $(tr '\n' ' ' <"$work/wayland")"
+awk -v x11="$x11" -v wayland="$wayland" 'BEGIN {
+  printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS under Xvfb, median of sixteen", x11, "FPS", ""
+  printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS under sway, median of sixteen", wayland, "FPS", ""
+  printf "| %-44s | %10.2f x      | %-9s |\n", "sway / Xvfb", (x11 > 0 ? wayland / x11 : 0), ">= 0.9"
+}'
