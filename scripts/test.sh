@@ -46,6 +46,15 @@ echo "test: running the tests under the sanitizers"
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/fuzz/lsan.supp" ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 -LE 'memcheck|soak'
 
+# A suppressed leak is reported on stderr unless told not to; the tests read the program's stderr.
+echo "test: the Wayland tests once more, built with the sanitizers into build-wayland-sanitize/"
+cmake -S . -B build-wayland-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_PLATFORM=wayland \
+  -DVENDRASIL_SANITIZE=address,undefined -DVENDRASIL_WERROR=ON -DVENDRASIL_WINE_TESTS=OFF >/dev/null
+cmake --build build-wayland-sanitize -j"$jobs"
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/fuzz/lsan.supp":print_suppressions=0 \
+  ctest --test-dir build-wayland-sanitize --output-on-failure -j"$jobs" --timeout 300
+
 echo "test: fuzzing the picture path (scripts/fuzz.sh, build-fuzz/)"
 scripts/fuzz.sh
 

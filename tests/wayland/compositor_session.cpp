@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/support/wait_until.h"
@@ -164,25 +163,40 @@ std::string EnclosingObject(const std::string& json, size_t at) {
 // A JSON string's text: sway escapes '/' as well as '"' and '\\'; the captions hold no other
 // escape.
 std::string StringField(const std::string& object, const std::string& name) {
-  std::smatch match;
-  std::regex field("\"" + name + "\": \"((?:[^\"\\\\]|\\\\.)*)\"");
-  if (!std::regex_search(object, match, field)) return "";
-  std::string escaped = match[1].str();
+  const std::string key = "\"" + name + "\": \"";
+  size_t at = object.find(key);
+  if (at == std::string::npos) return "";
   std::string text;
-  for (size_t i = 0; i < escaped.size(); ++i) {
-    if (escaped[i] == '\\' && i + 1 < escaped.size()) ++i;
-    text.push_back(escaped[i]);
+  for (size_t i = at + key.size(); i < object.size() && object[i] != '"'; ++i) {
+    if (object[i] == '\\' && i + 1 < object.size()) ++i;
+    text.push_back(object[i]);
   }
   return text;
 }
 
+int NumberAfter(const std::string& text, const std::string& key) {
+  size_t at = text.find(key);
+  return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + key.size());
+}
+
 LayoutRect RectField(const std::string& object, const std::string& name) {
-  std::smatch match;
-  std::regex field("\"" + name +
-                   "\": \\{\\s*\"x\": (-?\\d+),\\s*\"y\": (-?\\d+),\\s*\"width\": (\\d+),\\s*"
-                   "\"height\": (\\d+)\\s*\\}");
-  if (!std::regex_search(object, match, field)) return {};
-  return {std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4])};
+  size_t at = object.find("\"" + name + "\": {");
+  if (at == std::string::npos) return {};
+  std::string rect = object.substr(at, object.find('}', at) - at);
+  return {NumberAfter(rect, "\"x\": "), NumberAfter(rect, "\"y\": "),
+          NumberAfter(rect, "\"width\": "), NumberAfter(rect, "\"height\": ")};
+}
+
+// The first "position: (x, y) -> (right, bottom)" of a scene-graph view, from `at` on.
+bool ViewPosition(const std::string& graph, size_t at, LayoutRect* rect) {
+  at = graph.find("position: (", at);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (at == std::string::npos || std::sscanf(graph.c_str() + at, "position: (%d, %d) -> (%d, %d)",
+                                             &left, &top, &right, &bottom) != 4) {
+    return false;
+  }
+  *rect = {left, top, right - left, bottom - top};
+  return true;
 }
 
 // A binary PPM (P6), as grim writes it, into 0xRRGGBB pixels.
@@ -434,28 +448,19 @@ WestonWindow WestonSession::FindWindow(const std::string& titlePrefix) const {
   WestonWindow window;
   RunCommand({"timeout", "10", "weston-debug", "scene-graph"}, {{"WAYLAND_DISPLAY", SocketPath()}},
              &graph);
-  size_t at = graph.find("top-level window '" + titlePrefix);
+  const std::string marker = "top-level window '";
+  size_t at = graph.find(marker + titlePrefix);
   if (at == std::string::npos) return window;
-  std::regex view("top-level window '([^']*)' of [^\\n]*\\n\\s*position: \\((-?\\d+), (-?\\d+)\\) "
-                  "-> \\((-?\\d+), (-?\\d+)\\)");
-  std::smatch match;
-  std::string rest = graph.substr(at);
-  if (!std::regex_search(rest, match, view)) return window;
+  size_t titleEnd = graph.find("' of ", at);
+  if (titleEnd == std::string::npos || !ViewPosition(graph, at, &window.Client)) return window;
   window.Found = true;
-  window.Title = match[1];
-  int left = std::stoi(match[2]);
-  int top = std::stoi(match[3]);
-  window.Client = {left, top, std::stoi(match[4]) - left, std::stoi(match[5]) - top};
-  std::regex sub(
-      "role wl_subsurface[^\\n]*\\n\\s*position: \\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), "
-      "(-?\\d+)\\)");
-  std::string after = match.suffix();
+  window.Title = graph.substr(at + marker.size(), titleEnd - at - marker.size());
   // The sub-surfaces follow their parent's view, up to the next layer.
-  after = after.substr(0, after.find("Layer "));
-  for (std::sregex_iterator it(after.begin(), after.end(), sub), end; it != end; ++it) {
-    int x = std::stoi((*it)[1]);
-    int y = std::stoi((*it)[2]);
-    window.SubSurfaces.push_back({x, y, std::stoi((*it)[3]) - x, std::stoi((*it)[4]) - y});
+  size_t layerEnd = graph.find("Layer ", at);
+  for (size_t sub = graph.find("role wl_subsurface", at); sub < layerEnd;
+       sub = graph.find("role wl_subsurface", sub + 1)) {
+    LayoutRect rect;
+    if (ViewPosition(graph, sub, &rect)) window.SubSurfaces.push_back(rect);
   }
   return window;
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "tests/support/launched_program.h"
@@ -35,9 +34,27 @@ constexpr Box Reachable = {300, 170, 670, 515};
 // right of and below the pointer, its shadow a little beyond.
 constexpr Box CursorImage = {-4, -4, 28, 36};
 
-const std::regex RunningCaption("Vendrasil v1 / #Particles: 69,696 / FPS: [1-9][0-9]*");
-const std::regex AnyRunningCaption("Vendrasil v1 / #Particles: [0-9,]+ / FPS: [1-9][0-9]*");
-const std::regex LostLine("vendrasil: lost the connection to the Wayland compositor[^\n]*\n");
+// A caption with a frame rate: "Vendrasil v1 / #Particles: <particles> / FPS: <frames>", any
+// count of particles when `particles` is empty.
+bool IsRunningCaption(const std::string& title, const std::string& particles) {
+  const std::string start = "Vendrasil v1 / #Particles: ";
+  const std::string rate = " / FPS: ";
+  size_t rateAt = title.find(rate);
+  if (title.rfind(start, 0) != 0 || rateAt == std::string::npos) return false;
+  std::string count = title.substr(start.size(), rateAt - start.size());
+  std::string frames = title.substr(rateAt + rate.size());
+  bool countOk = particles.empty()
+                     ? !count.empty() && count.find_first_not_of("0123456789,") == std::string::npos
+                     : count == particles;
+  return countOk && !frames.empty() && frames[0] != '0' &&
+         frames.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The one line of a lost compositor.
+bool IsLostLine(const std::string& text) {
+  return text.rfind("vendrasil: lost the connection to the Wayland compositor", 0) == 0 &&
+         text.find('\n') == text.size() - 1;
+}
 
 // The client area cut out of a shot of the output, scaled down by `scale`.
 OutputShot ClientArea(const OutputShot& output, int left, int top, int scale = 1) {
@@ -119,14 +136,14 @@ class ProgramOnSway : public ProgramOnWayland {
   }
 
   // Starts the program on sway and waits until its caption shows a frame rate.
-  void StartProgram(const std::regex& caption = RunningCaption) {
+  void StartProgram(const std::string& particles = "69,696") {
     if (sway_ == nullptr) {
       ASSERT_NO_FATAL_FAILURE(StartSway());
     }
     ASSERT_NO_FATAL_FAILURE(Launch(sway_->SocketPath()));
     bool running = WaitUntil([&] {
       window_ = sway_->FindWindow(AppId);
-      return std::regex_match(window_.Title, caption) || !IsRunning(&program_);
+      return IsRunningCaption(window_.Title, particles) || !IsRunning(&program_);
     });
     ReadStderr(&program_);
     ASSERT_TRUE(running && IsRunning(&program_))
@@ -228,7 +245,7 @@ TEST_F(ProgramOnSway, ACompositorThatDiesEndsItWithOneLineAndStatusOne) {
   StartProgram();
   sway_->Kill();
   EXPECT_EQ(ExitStatusWithin(), 1);
-  EXPECT_TRUE(std::regex_match(program_.Stderr, LostLine)) << program_.Stderr;
+  EXPECT_TRUE(IsLostLine(program_.Stderr)) << program_.Stderr;
 }
 
 // On an output of scale 2 the window keeps its logical size and the compositor doubles its
@@ -252,7 +269,7 @@ TEST_F(ProgramOnSway, KeepsItsLogicalSizeOnAnOutputOfScaleTwo) {
 // picture is scaled down until the window and a frame fit.
 TEST_F(ProgramOnSway, FitsThePictureToASmallOutput) {
   StartSway({800, 600, 1});
-  StartProgram(AnyRunningCaption);
+  StartProgram("");
   EXPECT_GT(window_.Client.Width, 0);
   EXPECT_LE(window_.Rect.Width, 800);
   EXPECT_LE(window_.Client.Height + window_.Client.Y, 600 - window_.Rect.Y);
@@ -290,7 +307,7 @@ class ProgramOnWeston : public ProgramOnWayland {
     ASSERT_NO_FATAL_FAILURE(Launch(weston_.SocketPath()));
     bool running = WaitUntil([&] {
       window_ = weston_.FindWindow("Vendrasil v1 / ");
-      return std::regex_match(window_.Title, RunningCaption) || !IsRunning(&program_);
+      return IsRunningCaption(window_.Title, "69,696") || !IsRunning(&program_);
     });
     ReadStderr(&program_);
     ASSERT_TRUE(running && IsRunning(&program_))
@@ -320,7 +337,7 @@ TEST_F(ProgramOnWeston, ACompositorThatDiesEndsItWithOneLineAndStatusOne) {
   StartProgram();
   weston_.Kill();
   EXPECT_EQ(ExitStatusWithin(), 1);
-  EXPECT_TRUE(std::regex_match(program_.Stderr, LostLine)) << program_.Stderr;
+  EXPECT_TRUE(IsLostLine(program_.Stderr)) << program_.Stderr;
 }
 
 }  // namespace
