@@ -23,6 +23,7 @@ set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
 #            imaging service over the picture formats' libraries, what every Linux desktop
 #            shares, and the X11 window system;
 #   wayland: the same, with the Wayland window system in place of X11;
+#   linux:   the same with both window systems, chosen between at run time;
 #   windows: the real Windows, with a window runtime of our own.
 set(_vendrasil_platforms)
 macro(vendrasil_platform name packaging)
@@ -33,6 +34,7 @@ endmacro()
 #                  name    packaging  parts
 vendrasil_platform(x11     linux      include posix imaging freedesktop x11)
 vendrasil_platform(wayland linux      include posix imaging freedesktop wayland)
+vendrasil_platform(linux   linux      include posix imaging freedesktop x11 wayland window_systems)
 vendrasil_platform(windows windows    windows)
 
 list(JOIN _vendrasil_platforms ", " _vendrasil_platform_names)

@@ -2,10 +2,11 @@
 # Checks the shell scripts with shellcheck, builds the program, its tests and benchmarks with
 # warnings as errors, runs clang-tidy over the sources, then runs every test: the unit tests
 # and the end-to-end tests, which start their own Xvfb servers. Then the Wayland program, its
-# sources linted and its tests run on headless compositors they start. Then the same tests once
-# more, built with AddressSanitizer and UndefinedBehaviorSanitizer; then the picture path under
-# libFuzzer; last, the Debian package is built, checked with lintian and desktop-file-validate,
-# and run from a temporary root.
+# sources linted and its tests run on headless compositors they start; then the program that
+# carries both window systems, its Wayland tests and its choice between the two. Then the same
+# tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer; then the picture
+# path under libFuzzer; last, the Debian package is built, checked with lintian and
+# desktop-file-validate, and run from a temporary root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh test
@@ -34,6 +35,16 @@ echo "test: clang-tidy over the Wayland build's sources"
 scripts/lint.sh build-wayland
 echo "test: running the Wayland tests on headless sway and weston"
 ctest --test-dir build-wayland --output-on-failure -j"$jobs" --timeout 300
+
+echo "test: configuring and building the program with both window systems into build-linux/"
+cmake -S . -B build-linux -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_PLATFORM=linux \
+  -DVENDRASIL_WERROR=ON -DVENDRASIL_WINE_TESTS=OFF -DVENDRASIL_BENCHMARKS=OFF >/dev/null
+cmake --build build-linux -j"$jobs"
+echo "test: clang-tidy over its sources"
+scripts/lint.sh build-linux
+# The X11 suite ran on the X11 program above; here the Wayland suite and the choice between the two.
+echo "test: running the Wayland tests and the choice of window system on the program with both"
+ctest --test-dir build-linux --output-on-failure -j"$jobs" --timeout 300 -L wayland
 
 echo "test: configuring and building with the sanitizers into build-sanitize/"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_BENCHMARKS=OFF \

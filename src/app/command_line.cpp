@@ -1,9 +1,12 @@
 #include "app/command_line.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform_imaging.h"
+#include "window/graphics_window.h"
 
 #ifndef VENDRASIL_VERSION
 #error "VENDRASIL_VERSION is set by the build"
@@ -26,6 +29,30 @@ CommandLine UsageError(std::string problem) {
   return OnlyAction(CommandAction::UsageError, std::move(problem));
 }
 
+constexpr char WindowSystemOption[] = "--window-system=";
+
+// The window systems to choose from, "a|b"; empty where the program carries one alone.
+std::string WindowSystemChoices() {
+  const std::vector<std::string> names = WindowSystemNames();
+  if (names.size() < 2) return {};
+  std::string choices;
+  for (const std::string& name : names) choices += (choices.empty() ? "" : "|") + name;
+  return choices;
+}
+
+bool IsWindowSystemOption(const char* argument) {
+  return std::strncmp(argument, WindowSystemOption, sizeof WindowSystemOption - 1) == 0 &&
+         !WindowSystemChoices().empty();
+}
+
+// Why the named window system is not one of the program's, empty when it is.
+std::string WindowSystemProblem(const std::string& name) {
+  for (const std::string& carried : WindowSystemNames()) {
+    if (name == carried) return {};
+  }
+  return "unknown window system '" + name + "' (" + WindowSystemChoices() + ")";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -45,6 +72,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return OnlyAction(CommandAction::ShowVersion);
       } else if (std::strcmp(argument, "--actual-size") == 0) {
         line.ActualSize = true;
+      } else if (IsWindowSystemOption(argument)) {
+        line.WindowSystem = argument + sizeof WindowSystemOption - 1;
+        if (std::string problem = WindowSystemProblem(line.WindowSystem); !problem.empty()) {
+          return UsageError(problem);
+        }
       } else {
         return UsageError(std::string("unknown option '") + argument + "'");
       }
@@ -56,6 +88,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (havePicture && line.PicturePath.empty()) return UsageError("the PICTURE name is empty");
   return line;
+}
+
+// The option's lines, where the program carries more than one window system.
+std::string WindowSystemHelp() {
+  const std::string choices = WindowSystemChoices();
+  if (choices.empty()) return {};
+  return "      --window-system=" + choices +
+         "\n"
+         "                     open the window on this window system; without it, Wayland\n"
+         "                     where WAYLAND_DISPLAY names a compositor that answers, else X11\n";
 }
 
 std::string UsageLine() { return "Usage: vendrasil [OPTION]... [PICTURE]\n"; }
@@ -71,7 +113,8 @@ std::string HelpText() {
          "turned upright as its EXIF orientation says. A picture whose window would\n"
          "not fit the screen is scaled down until it does.\n"
          "\n"
-         "      --actual-size  do not scale the picture down to fit the screen\n"
+         "      --actual-size  do not scale the picture down to fit the screen\n" +
+         WindowSystemHelp() +
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the name and version and exit\n"
          "\n"

@@ -14,7 +14,10 @@ struct CommandLine {
   CommandAction Action = CommandAction::Run;
   std::string PicturePath;  // empty: the embedded picture
   bool ActualSize = false;  // --actual-size: the picture is not scaled to fit the screen
-  std::string Problem;      // for UsageError: one line, without the program's name
+  // --window-system=NAME, where the program carries more than one: the one to open the window
+  // on; empty lets the platform choose.
+  std::string WindowSystem;
+  std::string Problem;  // for UsageError: one line, without the program's name
 };
 
 // Reads the arguments after the program's name. The first --help or --version wins over

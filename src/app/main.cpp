@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
       return 2;
     case CommandAction::Run: break;
   }
+  if (!line.WindowSystem.empty()) SelectWindowSystem(line.WindowSystem);
   RunProgram(line.PicturePath, line.ActualSize);
 }

@@ -33,6 +33,14 @@ inline constexpr int32_t EventFocusIn = 7;
 inline constexpr int32_t EventFocusOut = 8;
 inline constexpr int32_t EventWindowClose = 13;
 
+// Not a Windows-desktop operation: the window systems the program can open its window on, when
+// it carries more than one and chooses between them at run time; one name otherwise.
+std::vector<std::string> WindowSystemNames();
+
+// Not a Windows-desktop operation: the next window opens on the named one of
+// WindowSystemNames(), whether or not another could be reached; empty lets the runtime choose.
+void SelectWindowSystem(const std::string& name);
+
 // The driver of the next window; "GDI" is the one the program uses.
 void SelectDriver(const std::string& name);
 

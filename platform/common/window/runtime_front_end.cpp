@@ -18,6 +18,7 @@ namespace {
 // The program's side of the runtime; the program calls it from one thread.
 struct RuntimeControl {
   std::string Driver = "GDI";
+  std::string WindowSystem;  // as SelectWindowSystem named it
   std::string LastFailure;
   HWND Window = nullptr;  // null while no window is open
   std::thread* WindowThread = nullptr;
@@ -70,6 +71,12 @@ void JoinWindowThread() {
 }
 
 }  // namespace
+
+std::vector<std::string> WindowSystemNames() { return CarriedWindowSystems(); }
+
+void SelectWindowSystem(const std::string& name) { Control().WindowSystem = name; }
+
+std::string RequestedWindowSystem() { return Control().WindowSystem; }
 
 void SelectDriver(const std::string& name) { Control().Driver = name; }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "platform_types.h"
 
@@ -13,6 +14,9 @@ struct OpenOutcome {
   HWND Window = nullptr;  // null when the window could not be made
   std::string Failure;    // one line, when it could not
 };
+
+// The window systems the backend opens windows on, as WindowSystemNames() gives them.
+std::vector<std::string> CarriedWindowSystems();
 
 // Readies the process for a window thread, on the program's thread before the thread starts;
 // the failure line, empty when ready.

@@ -116,6 +116,8 @@ void RunEventLoop(WaylandConnection* connection, int wakeFd) {
 
 }  // namespace
 
+std::vector<std::string> CarriedWindowSystems() { return {"wayland"}; }
+
 std::string PrepareWindowThread() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {

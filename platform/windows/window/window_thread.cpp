@@ -141,6 +141,8 @@ RECT FrameAround(int32_t width, int32_t height) {
   return frame;
 }
 
+std::vector<std::string> CarriedWindowSystems() { return {"windows"}; }
+
 std::string PrepareWindowThread() { return {}; }
 
 // Fulfils `outcome` once the window shows in the foreground, or after a short wait without it.

@@ -93,6 +93,8 @@ void RunEventLoop(WindowConnection* connection, int wakeFd) {
 
 }  // namespace
 
+std::vector<std::string> CarriedWindowSystems() { return {"x11"}; }
+
 std::string PrepareWindowThread() {
   // Before any other Xlib call of the process: the GDI stand-in's connection lives on the
   // program's thread beside ours.
