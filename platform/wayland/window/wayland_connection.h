@@ -15,6 +15,15 @@
 
 struct libdecor;
 struct libdecor_frame;
+struct wl_cursor_theme;
+struct wl_cursor_image;
+
+// The arrow shown over the client area (pointer_cursor.h).
+struct PointerCursor {
+  wl_cursor_theme* Theme = nullptr;
+  wl_cursor_image* Image = nullptr;
+  wl_surface* Surface = nullptr;
+};
 
 // An output as the compositor describes it: its current mode in pixels, its transform and scale.
 struct OutputInfo {
@@ -59,6 +68,7 @@ struct WaylandConnection {
   wl_pointer* Pointer = nullptr;
   wl_keyboard* Keyboard = nullptr;
   KeyboardState Keys;
+  PointerCursor Cursor;
   // The runtime's own black content, shown from the first configure until the program presents.
   ShmFile BlackPixels;
   wl_buffer* BlackBuffer = nullptr;

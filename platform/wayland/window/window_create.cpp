@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "compositor.h"
+#include "pointer_cursor.h"
 #include "runtime_shared.h"
 #include "window_events.h"
 
@@ -210,6 +211,7 @@ bool ShowWindow(WaylandConnection* connection, std::string* failure) {
 
 bool MakeWindow(WaylandConnection* connection, const std::string& title, std::string* failure) {
   connection->Surface = wl_compositor_create_surface(connection->Globals.Compositor);
+  LoadPointerCursor(connection);
   if (connection->Globals.DecorationManager != nullptr) {
     MakeXdgToplevel(connection, title);
   } else if (!MakeDecoratedFrame(connection, title, failure)) {
@@ -250,6 +252,7 @@ void SetWindowTitle(WaylandConnection* connection, const std::string& title) {
 void DestroyGraphicsWindow(WaylandConnection* connection) {
   if (connection->Display == nullptr) return;
   ReleaseSeatDevices(connection);
+  ReleasePointerCursor(connection);
   if (connection->Frame != nullptr) libdecor_frame_unref(connection->Frame);
   if (connection->Decor != nullptr) libdecor_unref(connection->Decor);
   if (DecoratedConnection == connection) DecoratedConnection = nullptr;

@@ -8,6 +8,7 @@
 
 #include "compositor.h"
 #include "key_text.h"
+#include "pointer_cursor.h"
 #include "runtime_shared.h"
 
 namespace {
@@ -32,11 +33,12 @@ unsigned int XButtonOf(uint32_t button) {
   }
 }
 
-void OnPointerEnter(void* data, wl_pointer* /*pointer*/, uint32_t /*serial*/, wl_surface* surface,
+void OnPointerEnter(void* data, wl_pointer* /*pointer*/, uint32_t serial, wl_surface* surface,
                     wl_fixed_t x, wl_fixed_t y) {
   WaylandConnection* connection = ConnectionOf(data);
   // libdecor's frame is a surface of ours too; over it the pointer is outside the client area.
   if (surface != connection->Surface) return;
+  ShowPointerCursor(connection, serial);
   connection->PointerOverClient = true;
   connection->PointerX = PixelOf(x);
   connection->PointerY = PixelOf(y);
