@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
+
+#include "window/graphics_window.h"
 
 namespace {
 
@@ -69,6 +72,38 @@ TEST(CommandLine, ReadsOptionsAndThePicture) {
     } else {
       EXPECT_EQ(line.Problem, "");
     }
+  }
+}
+
+CommandLine Parse(std::initializer_list<const char*> arguments) {
+  std::vector<const char*> argv = {"vendrasil"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// --window-system is an option only of the program that carries more than one window system;
+// elsewhere it is unknown and the help does not name it.
+TEST(CommandLine, TakesAWindowSystemWhereTheProgramCarriesMoreThanOne) {
+  const std::vector<std::string> names = WindowSystemNames();
+  ASSERT_FALSE(names.empty());
+  const std::string option = "--window-system=" + names.back();
+  const CommandLine line = Parse({option.c_str(), "a.jpg"});
+  if (names.size() < 2) {
+    EXPECT_EQ(line.Action, CommandAction::UsageError);
+    EXPECT_NE(line.Problem.find("unknown option"), std::string::npos) << line.Problem;
+    EXPECT_EQ(HelpText().find("--window-system"), std::string::npos);
+    return;
+  }
+  EXPECT_EQ(line.Action, CommandAction::Run);
+  EXPECT_EQ(line.WindowSystem, names.back());
+  EXPECT_EQ(line.PicturePath, "a.jpg");
+  const CommandLine unknown = Parse({"--window-system=mir"});
+  EXPECT_EQ(unknown.Action, CommandAction::UsageError);
+  EXPECT_NE(unknown.Problem.find("unknown window system 'mir'"), std::string::npos)
+      << unknown.Problem;
+  EXPECT_EQ(Parse({"--window-system="}).Action, CommandAction::UsageError);
+  for (const std::string& name : names) {
+    EXPECT_NE(HelpText().find(name), std::string::npos) << name;
   }
 }
 
