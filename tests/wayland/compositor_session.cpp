@@ -418,6 +418,7 @@ SwayWindow SwaySession::FindWindow(const std::string& appId) const {
   window.Type = StringField(node, "type");
   window.Rect = RectField(node, "rect");
   window.Client = RectField(node, "window_rect");
+  window.TitleBar = RectField(node, "deco_rect");
   return window;
 }
 

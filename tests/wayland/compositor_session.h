@@ -32,10 +32,11 @@ struct LayoutRect {
 struct SwayWindow {
   bool Found = false;
   std::string Title;
-  std::string Shell;  // "xdg_shell" for a native client, "xwayland" for an X one
-  std::string Type;   // "floating_con" for a floating window
-  LayoutRect Rect;    // the window within its frame's title bar and borders
-  LayoutRect Client;  // the client area, relative to Rect
+  std::string Shell;    // "xdg_shell" for a native client, "xwayland" for an X one
+  std::string Type;     // "floating_con" for a floating window
+  LayoutRect Rect;      // the window within its frame's title bar and borders
+  LayoutRect Client;    // the client area, relative to Rect
+  LayoutRect TitleBar;  // the title bar sway draws (server-side decorations), 0 x 0 without
   int ClientX() const { return Rect.X + Client.X; }
   int ClientY() const { return Rect.Y + Client.Y; }
 };

@@ -187,8 +187,9 @@ TEST_F(ProgramOnSway, OpensNativelyAFixedFloatingWindowOfTheClientSizeWithItsCap
   EXPECT_EQ(window_.Type, "floating_con") << "sway floats a window of fixed size";
   EXPECT_EQ(window_.Client.Width, ClientWidth);
   EXPECT_EQ(window_.Client.Height, ClientHeight);
-  // sway's frame: a title bar above the client area, with the caption in it.
-  EXPECT_GT(window_.Rect.Width, 0);
+  // The frame is sway's (xdg-decoration): a title bar as wide as the window.
+  EXPECT_GT(window_.TitleBar.Height, 0) << "sway draws no title bar";
+  EXPECT_EQ(window_.TitleBar.Width, window_.Rect.Width);
 }
 
 TEST_F(ProgramOnSway, ShowsThePictureOverTheBackground) {
