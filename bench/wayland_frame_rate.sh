@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The caption's frame rate of the Wayland program under a headless sway beside the X11 program's
-# under Xvfb, in the same run on the same machine: two rounds of each, taken in turn so that a
-# slow spell of a shared machine falls on both; the pointer away from both windows (a headless
-# sway has no pointer, and the X pointer is put in a corner), so that both draw the same frames.
+# under Xvfb, and the time from the start to the first caption, in the same run on the same
+# machine: three rounds of each, taken in turn so that a slow spell of a shared machine falls
+# on both; the pointer away from both windows (a headless sway has no pointer, and the X
+# pointer is put in a corner), so that both draw the same frames.
 # Builds the shipped configuration of each (Release) into build-bench/ and build-bench-wayland/.
 #   bench/wayland_frame_rate.sh
 set -euo pipefail
@@ -64,10 +65,14 @@ wayland_caption() {
     sed -n 's/.*"name": "\(Vendrasil v1[^"]*\)".*/\1/p' | sed 's/\\//g' | head -1
 }
 
-# Starts one program, waits for its first frame rate, then keeps the frame rates of the next
-# eight seconds (one reading a second) in $work/$1.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Starts one program; keeps the milliseconds from its start to its first caption (set as the
+# window opens, right before the first frame) in $work/$1-start, waits for its first frame
+# rate, then keeps the frame rates of the next eight seconds (one reading a second) in $work/$1.
 measure() {
-  local system=$1 program caption=""
+  local system=$1 program caption="" started shown=""
+  started=$(now_ms)
   if [ "$system" = x11 ]; then
     DISPLAY=$display xdotool mousemove 0 0
     DISPLAY=$display build-bench/src/app/vendrasil &
@@ -76,16 +81,18 @@ measure() {
   fi
   program=$!
   local window=""
-  for _ in $(seq 200); do
+  for _ in $(seq 2000); do
     if [ "$system" = x11 ]; then
       window=$(DISPLAY=$display xdotool search --name '^Vendrasil v1' 2>/dev/null | head -1) || true
       [ -n "$window" ] && caption=$(x11_caption "$window")
     else
       caption=$(wayland_caption)
     fi
+    [ -z "$shown" ] && [[ "$caption" == *"#Particles"* ]] && shown=$(now_ms)
     [[ "$caption" =~ FPS:\ [0-9]+$ ]] && break
-    sleep 0.1
+    sleep 0.01
   done
+  echo $((shown - started)) >>"$work/$system-start"
   [[ "$caption" =~ FPS:\ [0-9]+$ ]] || { echo "bench: the $system program shows no frame rate"; exit 1; }
   for _ in $(seq 8); do
     sleep 1
@@ -96,7 +103,7 @@ measure() {
   wait "$program" 2>/dev/null || true
 }
 
-for _ in 1 2; do
+for _ in 1 2 3; do
   measure x11
   measure wayland
 done
@@ -105,8 +112,15 @@ x11=$(median "$work/x11")
 wayland=$(median "$work/wayland")
 echo "bench: caption FPS under Xvfb: $(tr '\n' ' ' <"$work/x11")"
 echo "bench: caption FPS under sway: $(tr '\n' ' ' <"$work/wayland")"
-awk -v x11="$x11" -v wayland="$wayland" 'BEGIN {
-  printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS under Xvfb, median of sixteen", x11, "FPS", ""
-  printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS under sway, median of sixteen", wayland, "FPS", ""
+echo "bench: start to the first caption under Xvfb, ms: $(tr '\n' ' ' <"$work/x11-start")"
+echo "bench: start to the first caption under sway, ms: $(tr '\n' ' ' <"$work/wayland-start")"
+x11_start=$(median "$work/x11-start")
+wayland_start=$(median "$work/wayland-start")
+awk -v x11="$x11" -v wayland="$wayland" -v xs="$x11_start" -v ws="$wayland_start" 'BEGIN {
+  printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS under Xvfb, median of 24", x11, "FPS", ""
+  printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS under sway, median of 24", wayland, "FPS", ""
   printf "| %-44s | %10.2f x      | %-9s |\n", "sway / Xvfb", (x11 > 0 ? wayland / x11 : 0), ">= 0.9"
+  printf "| %-44s | %10.0f ms     | %-9s |\n", "start to first caption under Xvfb, median", xs, ""
+  printf "| %-44s | %10.0f ms     | %-9s |\n", "start to first caption under sway, median", ws, ""
+  printf "| %-44s | %10.0f ms     | %-9s |\n", "sway - Xvfb", ws - xs, "<= 100"
 }'
