@@ -17,6 +17,11 @@
 
 #if defined(__x86_64__) || defined(_M_X64)
 #define VENDRASIL_X86_STEP_PATHS 1
+#endif
+// WebAssembly with SIMD takes the SSE2 lanes too: its compiler maps their intrinsics onto its
+// own two-lane double vectors.
+#if defined(VENDRASIL_X86_STEP_PATHS) || (defined(__wasm_simd128__) && defined(__SSE2__))
+#define VENDRASIL_SSE2_STEP_PATH 1
 #include "scene/sse2_lanes.h"
 #endif
 

@@ -29,6 +29,8 @@ void StepParticlesWithClock(StepPath path, ParticleField& field, int32_t repelRa
     avx2::StepInBlocks<Avx2Lanes>(particles, count, inputs, clock);
     return;
   }
+#endif
+#if defined(VENDRASIL_SSE2_STEP_PATH)
   if (narrowIndices && path == StepPath::Sse2) {
     portable::StepInBlocks<Sse2Lanes>(particles, count, inputs, clock);
     return;
