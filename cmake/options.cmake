@@ -17,9 +17,9 @@ set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
     CACHE FILEPATH "JPEG file the program embeds")
 
 # The platform: x11 is the X11 window system over the display-free pieces that Linux systems
-# share (platform/linux); windows is the real Windows with a window runtime of our own.
-# platform/README.md lists what each platform folder provides.
-set(_vendrasil_platforms x11 windows)
+# share (platform/linux); windows is the real Windows with a window runtime of our own; web is
+# a page in the browser (Emscripten). platform/README.md lists what each platform folder provides.
+set(_vendrasil_platforms x11 windows web)
 list(JOIN _vendrasil_platforms ", " _vendrasil_platform_names)
 if(WIN32)
   set(_vendrasil_default_platform windows)
@@ -66,6 +66,8 @@ endif()
 if(VENDRASIL_TESTS AND NOT VENDRASIL_WINE_TESTS)
   message(STATUS "The Windows program's tests under Wine are left out (VENDRASIL_WINE_TESTS=OFF)")
 endif()
+# The browser tests (tests/web): the page built with Emscripten, driven in headless Chromium.
+option(VENDRASIL_WEB_TESTS "Build the page with Emscripten and test it in headless Chromium" OFF)
 # On Windows only the programs that the Linux tests run under Wine.
 option(VENDRASIL_WINDOWS_TEST_PROGRAMS "Build the Windows programs the Linux tests run under Wine" OFF)
 

@@ -1,0 +1,140 @@
+// The graphics-window runtime's operations over the page. The page has one thread: its events
+// run between frames, while PauseMs sleeps (ASYNCIFY), and go into the same queues and pointer
+// state as a desktop window thread's (runtime_shared.h), so the queue rules are the desktop's.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "failure_record.h"
+#include "open_arguments.h"
+#include "page_calls.h"
+#include "runtime_shared.h"
+#include "window/graphics_window.h"
+
+// The canvas is the one window; its handle names nothing else.
+struct HWND__ {};
+
+namespace {
+
+HWND__ Canvas;
+
+struct RuntimeControl {
+  std::string Driver = "GDI";
+  std::string LastFailure;
+  HWND Window = nullptr;
+};
+
+RuntimeControl& Control() {
+  static RuntimeControl* control = new RuntimeControl;
+  return *control;
+}
+
+// A new window starts with empty queues, no wheel steps and the focus: the page it opens on is
+// the one the user is looking at.
+void ResetSharedState(int32_t width, int32_t height) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  shared.Events = EventQueue{};
+  shared.Keys = KeyBuffer{};
+  shared.Pointer = PointerState{};
+  shared.Pointer.ClientWidth = width;
+  shared.Pointer.ClientHeight = height;
+  shared.Pointer.HasFocus = true;
+}
+
+}  // namespace
+
+void SelectDriver(const std::string& name) { Control().Driver = name; }
+
+void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t /*pages*/,
+                        int32_t /*flags*/, int32_t /*refreshRate*/) {
+  RuntimeControl& control = Control();
+  control.LastFailure = control.Window != nullptr
+                            ? "a graphics window is already open"
+                            : OpenArgumentsProblem(control.Driver, width, height, bitsPerPixel);
+  if (!control.LastFailure.empty()) return;
+  ResetSharedState(width, height);
+  if (!PageOpenCanvas(width, height)) {
+    control.LastFailure = "there is no page to show the canvas on";
+    return;
+  }
+  control.Window = &Canvas;
+  PageSetCaption("vendrasil");
+}
+
+bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!PageRoom(&width, &height)) return false;
+  *clientWidth = width;
+  *clientHeight = height;
+  return true;
+}
+
+std::string GraphicsWindowFailure() { return Control().LastFailure; }
+
+void ShowFailureLine(const std::string& line) {
+  // The console is stderr's place in a browser; the page shows the line to the user.
+  if (WriteFailureLine(line)) PageShowFailure(line.c_str());
+}
+
+bool ShowHelpText(const std::string& text, TextStream stream) {
+  std::FILE* output = stream == TextStream::Output ? stdout : stderr;
+  std::fputs(text.c_str(), output);
+  return std::fflush(output) == 0;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void SetCaption(const std::string& text) {
+  if (Control().Window == nullptr) return;
+  PageSetCaption(text.c_str());
+}
+
+HWND GetNativeWindowHandle() { return Control().Window; }
+
+void QueryMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
+  MouseReading reading;
+  if (Control().Window != nullptr) {
+    RuntimeShared& shared = SharedRuntime();
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    reading = ReadMouse(shared.Pointer);
+  }
+  if (x != nullptr) *x = reading.X;
+  if (y != nullptr) *y = reading.Y;
+  if (wheel != nullptr) *wheel = reading.Wheel;
+  if (buttons != nullptr) *buttons = reading.Buttons;
+  if (clip != nullptr) *clip = reading.Clip;
+}
+
+int32_t PollWindowEvent(WindowEvent* event) {
+  if (event == nullptr) return 0;
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  return PopEvent(&shared.Events, event) ? 1 : 0;
+}
+
+// The page's events are taken only here: the sleep hands the thread back to the browser.
+void PauseMs(int32_t milliseconds) { emscripten_sleep(milliseconds > 0 ? milliseconds : 0); }
+
+std::string ReadKey() {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  return PopKey(&shared.Keys);
+}
+
+double SecondsNow() { return emscripten_get_now() * 0.001; }
+
+void EndProgram(int32_t status) {
+  PageEnd(status);
+  Control().Window = nullptr;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Ends the module's run and with it the frame loop; the page keeps the last frame.
+  emscripten_force_exit(status);
+  std::abort();
+}
