@@ -9,13 +9,14 @@
 #   scripts/setup-debian.sh screenshot  and take the README's screenshot (scripts/screenshot.sh)
 #   scripts/setup-debian.sh windows     cross-build the Windows program and its installer
 #                                       (scripts/build-windows.sh)
+#   scripts/setup-debian.sh web         build the page with Emscripten (scripts/build-web.sh)
 #   scripts/setup-debian.sh [test]      everything scripts/test.sh needs
 set -euo pipefail
 
 purpose=${1:-test}
 case "$purpose" in
-  run | screenshot | windows | test) ;;
-  *) echo "usage: scripts/setup-debian.sh [run|screenshot|windows|test]" >&2; exit 2 ;;
+  run | screenshot | windows | web | test) ;;
+  *) echo "usage: scripts/setup-debian.sh [run|screenshot|windows|web|test]" >&2; exit 2 ;;
 esac
 
 # Building and running: the compiler and CMake, the libraries the program links (the picture
@@ -45,13 +46,19 @@ screenshot_packages=(xvfb xdotool x11-apps netpbm)
 # (wine64 above) and read the program's resources back (icoutils). The build machine's own
 # compiler and libraries make the icon from the embedded picture, as on Linux.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix nsis)
+# The page: Debian's Emscripten (its JavaScript tools need acorn) and CMake; the browser tests
+# drive Debian's Chromium with an npm package of their own (tests/web).
+web_packages=(cmake make emscripten node-acorn python3)
+web_test_packages=(chromium nodejs npm)
 locales_wanted=(de_DE.UTF-8 fr_FR.UTF-8)
 
 case "$purpose" in
   run) packages=("${run_packages[@]}") ;;
   screenshot) packages=("${run_packages[@]}" "${screenshot_packages[@]}") ;;
   windows) packages=("${run_packages[@]}" "${windows_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+                  "${web_packages[@]}" "${web_test_packages[@]}") ;;
 esac
 
 as_root() {
