@@ -26,33 +26,34 @@ constexpr int DecodingFailed = 1;
 constexpr int DecodingOutOfMemory = 2;
 
 // The file's bytes at `bytes`; on DecodedOk *picture holds the pixels, on DecodingFailed the
-// page's reason is kept for TakeBrowserFailure.
+// page's reason is kept for TakeBrowserFailure. (JavaScript: clang-format would break it.)
+// clang-format off
 EM_ASYNC_JS(int, DecodeInBrowser,
             (const uint8_t* bytes, size_t size, int convertColours, BrowserPicture* picture), {
-              try {
-                const blob = new Blob([HEAPU8.slice(bytes, bytes + size)]);
-                const image = await createImageBitmap(blob, {
-                  imageOrientation : 'from-image',
-                  premultiplyAlpha : 'none',
-                  colorSpaceConversion : convertColours ? 'default' : 'none'
-                });
-                const canvas = new OffscreenCanvas(image.width, image.height);
-                const context = canvas.getContext('2d', {willReadFrequently : true});
-                context.drawImage(image, 0, 0);
-                image.close();
-                const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
-                const at = _malloc(rgba.length);
-                if (at == = 0) return 2;
-                HEAPU8.set(rgba, at);
-                HEAP32[picture >> 2] = canvas.width;
-                HEAP32[(picture >> 2) + 1] = canvas.height;
-                HEAP32[(picture >> 2) + 2] = at;
-                return 0;
-              } catch (error) {
-                Module.browserFailure = String(error && error.message ? error.message : error);
-                return 1;
-              }
-            });
+  try {
+    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)]);
+    const image = await createImageBitmap(blob, {
+      imageOrientation: 'from-image',
+      premultiplyAlpha: 'none',
+      colorSpaceConversion: convertColours ? 'default' : 'none'
+    });
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(image, 0, 0);
+    image.close();
+    const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const at = _malloc(rgba.length);
+    if (at === 0) return 2;
+    HEAPU8.set(rgba, at);
+    HEAP32[picture >> 2] = canvas.width;
+    HEAP32[(picture >> 2) + 1] = canvas.height;
+    HEAP32[(picture >> 2) + 2] = at;
+    return 0;
+  } catch (error) {
+    Module.browserFailure = String(error && error.message ? error.message : error);
+    return 1;
+  }
+});
 
 // The reason the last decoding failed, as new UTF-8 text the caller frees.
 EM_JS(char*, TakeBrowserFailure, (), {
@@ -60,6 +61,7 @@ EM_JS(char*, TakeBrowserFailure, (), {
   Module.browserFailure = "";
   return allocateUTF8(text);
 });
+// clang-format on
 
 bool Starts(const std::vector<uint8_t>& file, size_t at, const char* bytes, size_t count) {
   return file.size() >= at + count && std::memcmp(file.data() + at, bytes, count) == 0;

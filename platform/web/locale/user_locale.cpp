@@ -9,18 +9,20 @@
 namespace {
 
 // The separator's first character as new UTF-8 text (the caller frees it); null when the
-// language groups with none.
+// language groups with none. (JavaScript: clang-format would break it.)
+// clang-format off
 EM_JS(char*, BrowserThousandsSeparator, (), {
   try {
     const language = (navigator.languages && navigator.languages[0]) || navigator.language;
     const parts = new Intl.NumberFormat(language).formatToParts(1000);
-    const group = parts.find(part = > part.type == = 'group');
-    if (!group || group.value.length == = 0) return 0;
+    const group = parts.find(part => part.type === 'group');
+    if (!group || group.value.length === 0) return 0;
     return allocateUTF8(String.fromCodePoint(group.value.codePointAt(0)));
   } catch (error) {
     return 0;
   }
 });
+// clang-format on
 
 }  // namespace
 

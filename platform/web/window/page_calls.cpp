@@ -6,6 +6,8 @@
 
 namespace {
 
+// (JavaScript: clang-format would break it.)
+// clang-format off
 EM_JS(int, OpenCanvasOnPage, (int width, int height), {
   if (!Module.page) return 0;
   Module.page.openCanvas(width, height);
@@ -37,6 +39,7 @@ EM_JS(int, RoomOnPage, (int* width, int* height), {
   HEAP32[height >> 2] = room.height;
   return 1;
 });
+// clang-format on
 
 }  // namespace
 
