@@ -134,6 +134,11 @@ void EndProgram(int32_t status) {
   Control().Window = nullptr;
   std::fflush(stdout);
   std::fflush(stderr);
+  // HACK: Emscripten 3.1.6 resumes a program after an EM_ASYNC_JS await (the picture's
+  // decoding) outside its exit handler, so an exit right after one (a picture that cannot be
+  // shown) would be an uncaught ExitStatus on the page. After a sleep the exit comes from a
+  // timer's callback, which takes it as the end of the run.
+  emscripten_sleep(0);
   // Ends the module's run and with it the frame loop; the page keeps the last frame.
   emscripten_force_exit(status);
   std::abort();
