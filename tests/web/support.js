@@ -1,0 +1,77 @@
+// What the browser tests share: a static server for the built page and the test programs, and
+// Debian's chromium launched headless through playwright-core, with the page's console errors
+// kept.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const build = process.env.VENDRASIL_WEB_BUILD;
+const types = new Map([
+  ['.html', 'text/html; charset=utf-8'], ['.js', 'text/javascript'], ['.css', 'text/css'],
+  ['.wasm', 'application/wasm'],
+]);
+// URL prefixes and the folders they serve.
+const roots = [
+  ['/programs/', path.join(build, 'tests', 'web', 'programs')],
+  ['/runner/', __dirname],
+  ['/', path.join(build, 'site')],
+];
+
+// Serves the folders on 127.0.0.1 at a free port; resolves to {url, close}.
+function serve() {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const [prefix, root] = roots.find(([p]) => url.pathname.startsWith(p));
+    let file = path.join(root, decodeURIComponent(url.pathname.slice(prefix.length)));
+    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types.get(path.extname(file)) || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise(done => server.close(done)),
+  })));
+}
+
+// Debian's chromium from PATH (or VENDRASIL_CHROMIUM), headless; without the sandbox only
+// as root, where it cannot run (playwright passes --no-sandbox then).
+function launch() {
+  const executablePath = process.env.VENDRASIL_CHROMIUM ||
+    execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
+  return chromium.launch({
+    executablePath,
+    headless: true,
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// A page of its own context, the desktop's language; `errors` collects its console errors and
+// uncaught exceptions.
+async function openPage(browser, options = {}) {
+  const context = await browser.newContext({
+    viewport: {width: 1280, height: 900}, locale: 'en-US', ...options,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', message => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', error => errors.push(String(error)));
+  return {page, errors, close: () => context.close()};
+}
+
+// Saves the page as a PNG among the build's artifacts, for a person to look at.
+async function saveShot(page, name) {
+  const folder = process.env.VENDRASIL_ARTIFACT_DIR;
+  if (folder) await page.screenshot({path: path.join(folder, name)});
+}
+
+module.exports = {serve, launch, openPage, saveShot};
