@@ -68,10 +68,42 @@ async function openPage(browser, options = {}) {
   return {page, errors, close: () => context.close()};
 }
 
+// What the canvas shows: its size, and within the rectangle {x, y, width, height} (all of it
+// when none is given) the pixels that are not the background (64, 64, 64), their bounding box,
+// and the centres of the strongly red and strongly blue ones, relative to that box (0 to 1).
+function canvasPixels(page, rect) {
+  return page.evaluate(area => {
+    const canvas = document.getElementById('canvas');
+    const {width, height} = canvas;
+    if (width === 0 || height === 0) return {width, height, drawn: 0, total: 0};
+    const r = area || {x: 0, y: 0, width, height};
+    const data = canvas.getContext('2d').getImageData(r.x, r.y, r.width, r.height).data;
+    let drawn = 0;
+    let left = Infinity, top = Infinity, right = -1, bottom = -1;
+    const red = {x: 0, y: 0, n: 0};
+    const blue = {x: 0, y: 0, n: 0};
+    for (let i = 0; i < r.width * r.height; ++i) {
+      const [R, G, B] = [data[4 * i], data[4 * i + 1], data[4 * i + 2]];
+      if (R === 64 && G === 64 && B === 64) continue;
+      const x = i % r.width;
+      const y = Math.floor(i / r.width);
+      ++drawn;
+      left = Math.min(left, x); right = Math.max(right, x);
+      top = Math.min(top, y); bottom = Math.max(bottom, y);
+      if (R > 150 && G < 90 && B < 90) { red.x += x; red.y += y; ++red.n; }
+      if (B > 150 && R < 90 && G < 90) { blue.x += x; blue.y += y; ++blue.n; }
+    }
+    const box = {left, top, width: right - left + 1, height: bottom - top + 1};
+    const centre = c => c.n === 0 ? null
+      : {x: (c.x / c.n - left) / box.width, y: (c.y / c.n - top) / box.height, n: c.n};
+    return {width, height, drawn, total: r.width * r.height, box, red: centre(red), blue: centre(blue)};
+  }, rect);
+}
+
 // Saves the page as a PNG among the build's artifacts, for a person to look at.
 async function saveShot(page, name) {
   const folder = process.env.VENDRASIL_ARTIFACT_DIR;
   if (folder) await page.screenshot({path: path.join(folder, name)});
 }
 
-module.exports = {serve, launch, openPage, saveShot};
+module.exports = {serve, launch, openPage, canvasPixels, saveShot};

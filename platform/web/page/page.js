@@ -156,6 +156,7 @@
       },
       end(code) {
         stopListening();
+        closeControl.disabled = true;
         image = null;
         if (!run.failed) setStatus(code === 0 ? 'The program ended.' : `The program ended (status ${code}).`);
       },
