@@ -70,7 +70,8 @@ async function openPage(browser, options = {}) {
 
 // What the canvas shows: its size, and within the rectangle {x, y, width, height} (all of it
 // when none is given) the pixels that are not the background (64, 64, 64), their bounding box,
-// and the centres of the strongly red and strongly blue ones, relative to that box (0 to 1).
+// the centres of the strongly red and strongly blue ones, relative to that box (0 to 1), and
+// the mean red of the drawn pixels in its left and its right half.
 function canvasPixels(page, rect) {
   return page.evaluate(area => {
     const canvas = document.getElementById('canvas');
@@ -94,9 +95,19 @@ function canvasPixels(page, rect) {
       if (B > 150 && R < 90 && G < 90) { blue.x += x; blue.y += y; ++blue.n; }
     }
     const box = {left, top, width: right - left + 1, height: bottom - top + 1};
+    // The mean red of the drawn pixels left and right of the box's middle.
+    const reds = [[0, 0], [0, 0]];
+    for (let i = 0; i < r.width * r.height; ++i) {
+      if (data[4 * i] === 64 && data[4 * i + 1] === 64 && data[4 * i + 2] === 64) continue;
+      const side = i % r.width < left + box.width / 2 ? 0 : 1;
+      reds[side][0] += data[4 * i];
+      reds[side][1] += 1;
+    }
+    const [redLeft, redRight] = reds.map(([sum, count]) => sum / count);
     const centre = c => c.n === 0 ? null
       : {x: (c.x / c.n - left) / box.width, y: (c.y / c.n - top) / box.height, n: c.n};
-    return {width, height, drawn, total: r.width * r.height, box, red: centre(red), blue: centre(blue)};
+    return {width, height, drawn, total: r.width * r.height, box, red: centre(red), blue: centre(blue),
+            redLeft, redRight};
   }, rect);
 }
 

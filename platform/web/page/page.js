@@ -137,12 +137,14 @@
         closeControl.disabled = false;
       },
       setCaption(text) {
+        if (run.replaced) return;
         caption.textContent = text;
         document.title = text;
       },
       // An ImageData over the module's own memory, remade only when that memory has grown
       // (which replaces its buffer) or the pixels moved: putImageData copies straight from it.
       present(heap, address, width, height) {
+        if (run.replaced) return;
         if (!image || image.data.buffer !== heap.buffer || image.data.byteOffset !== address ||
             image.width !== width || image.height !== height) {
           image = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
@@ -152,13 +154,14 @@
       },
       showFailure(line) {
         run.failed = true;
+        if (run.replaced) return;
         setStatus(line, true);
       },
       end(code) {
         stopListening();
         closeControl.disabled = true;
         image = null;
-        if (!run.failed) setStatus(code === 0 ? 'The program ended.' : `The program ended (status ${code}).`);
+        if (!run.failed && !run.replaced) setStatus(code === 0 ? 'The program ended.' : `The program ended (status ${code}).`);
       },
       // The canvas may take the whole stage below the caption and the status line.
       room() {
@@ -174,6 +177,8 @@
     canvas.style.width = '0';
     canvas.style.height = '0';
     closeControl.disabled = true;
+    caption.textContent = 'Vendrasil';
+    document.title = 'Vendrasil';
     setStatus(picture ? `Opening ${picture.name}\u2026` : 'Loading\u2026');
     const run = {failed: false};
     run.exited = new Promise(resolve => { run.ended = resolve; });
@@ -199,13 +204,18 @@
     createVendrasil(config);
   }
 
-  // Ends the run on the page, if it still runs, and starts one with the file's bytes.
+  // Ends the run on the page, if it still runs, and starts one with the file's bytes. From the
+  // choice on, the page shows nothing more of the run it replaces.
   async function open(file) {
+    const replaced = current;
+    if (replaced) replaced.replaced = true;
+    caption.textContent = 'Vendrasil';
+    document.title = 'Vendrasil';
     const bytes = new Uint8Array(await file.slice(0, mostPictureBytes).arrayBuffer());
     const name = file.name.replace(/\//g, '_') || 'picture';
-    if (current) {
-      if (current.module._VendrasilCloseRequested) current.module._VendrasilCloseRequested();
-      await current.exited;
+    if (replaced) {
+      if (replaced.module._VendrasilCloseRequested) replaced.module._VendrasilCloseRequested();
+      await replaced.exited;
     }
     start({name, bytes});
   }
