@@ -10,13 +10,14 @@
 #   scripts/setup-debian.sh windows     cross-build the Windows program and its installer
 #                                       (scripts/build-windows.sh)
 #   scripts/setup-debian.sh web         build the page with Emscripten (scripts/build-web.sh)
+#   scripts/setup-debian.sh web-test    and drive it in headless Chromium (scripts/bench-web.sh)
 #   scripts/setup-debian.sh [test]      everything scripts/test.sh needs
 set -euo pipefail
 
 purpose=${1:-test}
 case "$purpose" in
-  run | screenshot | windows | web | test) ;;
-  *) echo "usage: scripts/setup-debian.sh [run|screenshot|windows|web|test]" >&2; exit 2 ;;
+  run | screenshot | windows | web | web-test | test) ;;
+  *) echo "usage: scripts/setup-debian.sh [run|screenshot|windows|web|web-test|test]" >&2; exit 2 ;;
 esac
 
 # Building and running: the compiler and CMake, the libraries the program links (the picture
@@ -57,6 +58,7 @@ case "$purpose" in
   screenshot) packages=("${run_packages[@]}" "${screenshot_packages[@]}") ;;
   windows) packages=("${run_packages[@]}" "${windows_packages[@]}") ;;
   web) packages=("${web_packages[@]}") ;;
+  web-test) packages=("${web_packages[@]}" "${web_test_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
                   "${web_packages[@]}" "${web_test_packages[@]}") ;;
 esac

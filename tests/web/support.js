@@ -21,11 +21,13 @@ const roots = [
   ['/', path.join(build, 'site')],
 ];
 
-// Serves the folders on 127.0.0.1 at a free port; resolves to {url, close}.
-function serve() {
+// Serves the folders on 127.0.0.1 at a free port, and those of `more` ([prefix, folder]
+// pairs) before them; resolves to {url, close}.
+function serve(more = []) {
+  const served = [...more, ...roots];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
-    const [prefix, root] = roots.find(([p]) => url.pathname.startsWith(p));
+    const [prefix, root] = served.find(([p]) => url.pathname.startsWith(p));
     let file = path.join(root, decodeURIComponent(url.pathname.slice(prefix.length)));
     if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
