@@ -11,9 +11,18 @@
   // The pointer in the picture, a little off its centre.
   const PointerX = 470;
   const PointerY = 320;
-  const pageClock = () => performance.now();
+  let published = null;
+  // The clocks a JavaScript step may read, in milliseconds: the browser's, and the one the
+  // page publishes from a worker when it is cross-origin isolated (published_clock.js).
+  const clocks = {
+    performance: () => performance.now(),
+    published: () => published[0],
+  };
 
-  const ready = createStepBench().then(module => {
+  const ready = startPublishedClock('/clock_worker.js').then(clock => {
+    published = clock;
+    return createStepBench({publishedClock: clock});
+  }).then(module => {
     module._BenchSeed();
     return module;
   });
@@ -25,16 +34,17 @@
   }
 
   window.bench = {
-    ready: () => ready.then(() => true),
+    ready: () => ready.then(() => published !== null),
 
     async programStep(path, counting, frames) {
       const module = await ready;
       return perParticle(module._BenchStep(frames, PointerX, PointerY, path, counting), frames);
     },
 
-    plainStep(counting, frames) {
+    // clockName: 'performance', 'published' or 'counting'.
+    plainStep(clockName, frames) {
       let count = 12345e3;
-      const clock = counting ? () => (count += 1e-4) : pageClock;
+      const clock = clockName === 'counting' ? () => (count += 1e-4) : clocks[clockName];
       let stepping = 0;
       for (let frame = 0; frame < frames; ++frame) {
         plain.pixels.fill(0x40404040);
@@ -45,12 +55,13 @@
       return perParticle(stepping, frames);
     },
 
-    // The floor of any step that reads the page's clock per particle per axis.
-    clockAlone(frames) {
+    // The floor of any step that reads the clock per particle per axis.
+    clockAlone(clockName, frames) {
+      const clock = clocks[clockName];
       let sink = 0;
       const start = performance.now();
       for (let frame = 0; frame < frames; ++frame) {
-        for (let i = 0; i < Particles; ++i) sink += performance.now() + performance.now();
+        for (let i = 0; i < Particles; ++i) sink += clock() + clock();
       }
       window.sink = sink;
       return perParticle(performance.now() - start, frames);
@@ -58,7 +69,8 @@
 
     // The browser's own limit for the program's frame: the 5 ms pause, the clock read twice a
     // particle, one putImageData of the whole canvas. Frames per second over `seconds`.
-    async frameLimit(seconds) {
+    async frameLimit(clockName, seconds) {
+      const clock = clocks[clockName];
       const context = document.getElementById('canvas').getContext('2d', {alpha: false});
       const image = new ImageData(Width, Height);
       image.data.fill(64);
@@ -66,7 +78,7 @@
       let frames = 0;
       const start = performance.now();
       while (performance.now() - start < seconds * 1000) {
-        for (let i = 0; i < Particles; ++i) sink += performance.now() + performance.now();
+        for (let i = 0; i < Particles; ++i) sink += clock() + clock();
         context.putImageData(image, 0, 0);
         ++frames;
         await new Promise(resolve => setTimeout(resolve, 5));

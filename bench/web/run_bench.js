@@ -49,7 +49,9 @@ async function main() {
   const browser = await launch();
   const {page, errors} = await openPage(browser);
   await page.goto(`${server.url}/bench-page/bench.html`);
-  await page.evaluate(() => window.bench.ready());
+  if (!await page.evaluate(() => window.bench.ready())) {
+    throw new Error('the benchmark page has no published clock: is it cross-origin isolated?');
+  }
 
   const rows = new Map();
   const note = (name, value) => rows.set(name, [...(rows.get(name) || []), value]);
@@ -58,11 +60,13 @@ async function main() {
     const measured = await page.evaluate(async count => ({
       simd: await window.bench.programStep(1, 0, count),
       scalar: await window.bench.programStep(0, 0, count),
-      plain: window.bench.plainStep(false, count),
+      plain: window.bench.plainStep('performance', count),
+      plainPublished: window.bench.plainStep('published', count),
       simdCounting: await window.bench.programStep(1, 1, count),
       scalarCounting: await window.bench.programStep(0, 1, count),
-      plainCounting: window.bench.plainStep(true, count),
-      clock: window.bench.clockAlone(count),
+      plainCounting: window.bench.plainStep('counting', count),
+      clockPerformance: window.bench.clockAlone('performance', count),
+      clockPublished: window.bench.clockAlone('published', count),
     }), frames);
     if (round === 0) continue;  // warming up the compilers
     for (const [name, value] of Object.entries(measured)) note(name, value);
@@ -75,7 +79,8 @@ async function main() {
   }));
   for (let round = 0; round < Rounds; ++round) {
     for (const rate of await pageFrameRates(browser, server.url, 3)) note('pageFps', rate);
-    note('limitFps', await page.evaluate(() => window.bench.frameLimit(3)));
+    note('limitFps', await page.evaluate(() => window.bench.frameLimit('published', 3)));
+    note('limitPerformanceFps', await page.evaluate(() => window.bench.frameLimit('performance', 3)));
   }
   await browser.close();
   await server.close();
@@ -86,17 +91,20 @@ async function main() {
   console.log(`Browser benchmark: ${Rounds} rounds, medians; the default scene, 69,696 particles, ` +
               'the pointer in the picture.');
   console.log('');
-  console.log('| step, ns per particle                  | page clock | counting clock |');
-  console.log('|----------------------------------------|------------|----------------|');
-  console.log(`| program, WebAssembly SIMD (sse2 lanes) | ${f(m('simd'))} | ${f(m('simdCounting'))} |`);
-  console.log(`| program, scalar lanes                  | ${f(m('scalar'))} | ${f(m('scalarCounting'))} |`);
-  console.log(`| plain JavaScript step                  | ${f(m('plain'))} | ${f(m('plainCounting'))} |`);
-  console.log(`| plain / program SIMD                   | ${f(m('plain') / m('simd'), 2)} x | ${f(m('plainCounting') / m('simdCounting'), 2)} x |`);
-  console.log(`| the clock alone, two readings          | ${f(m('clock'))} | - |`);
+  console.log('| step, ns per particle                    | page clock (published) | counting clock |');
+  console.log('|------------------------------------------|------------------------|----------------|');
+  console.log(`| program, WebAssembly SIMD (sse2 lanes)   | ${f(m('simd'))} | ${f(m('simdCounting'))} |`);
+  console.log(`| program, scalar lanes                    | ${f(m('scalar'))} | ${f(m('scalarCounting'))} |`);
+  console.log(`| plain JavaScript, performance.now()      | ${f(m('plain'))} | - |`);
+  console.log(`| plain JavaScript, the published clock    | ${f(m('plainPublished'))} | ${f(m('plainCounting'))} |`);
+  console.log(`| plain (performance.now()) / program SIMD | ${f(m('plain') / m('simd'), 2)} x | - |`);
+  console.log(`| plain / program SIMD, same clock         | ${f(m('plainPublished') / m('simd'), 2)} x | ${f(m('plainCounting') / m('simdCounting'), 2)} x |`);
+  console.log(`| two readings alone: published, performance.now() | ${f(m('clockPublished'))} | ${f(m('clockPerformance'))} |`);
   console.log('');
   console.log(`frame rate: the page's caption ${f(m('pageFps'), 0)} FPS (${Math.min(...rows.get('pageFps'))} to ` +
-              `${Math.max(...rows.get('pageFps'))}), the browser's limit for the frame ${f(m('limitFps'))} FPS: ` +
-              `${f(m('pageFps') / m('limitFps'), 2)} of it`);
+              `${Math.max(...rows.get('pageFps'))}); the browser's limit for the frame ${f(m('limitFps'))} FPS ` +
+              `with the published clock (${f(m('pageFps') / m('limitFps'), 2)} of it), ` +
+              `${f(m('limitPerformanceFps'))} FPS with performance.now()`);
   console.log(`waiting once: emscripten_sleep(0) ${f(waits.moduleSleep)} us, setTimeout(0) awaited in ` +
               `JavaScript ${f(waits.plainTimeout)} us, the animation callback ${f(waits.animationFrame)} us`);
   console.log(`performance.now(): steps of ${waits.resolution.milliseconds * 1000} us ` +

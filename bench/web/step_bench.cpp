@@ -12,6 +12,7 @@
 #include "scene/particle_field.h"
 #include "scene/step_paths.h"
 #include "scene/timed_step.h"
+#include "window/graphics_window.h"
 
 namespace {
 
@@ -43,11 +44,11 @@ double TimedFrames(StepPath path, int32_t frames, int32_t pointerX, int32_t poin
   double stepping = 0.0;
   for (int32_t frame = 0; frame < frames; ++frame) {
     std::fill(scene.Pixels.begin(), scene.Pixels.end(), 0x40404040u);
-    const double start = emscripten_get_now();
+    const double start = SecondsNow();
     StepParticlesWithClock(path, scene.Field, scene.Radius, pointerX, pointerY, view, clock);
-    stepping += emscripten_get_now() - start;
+    stepping += SecondsNow() - start;
   }
-  return stepping;
+  return stepping * 1000.0;
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t BenchSeed() {
 }
 
 // Milliseconds the step took over `frames` frames on the path (0 scalar, 1 SIMD), the
-// pointer at (pointerX, pointerY), with the page's clock or (counting != 0) a counting one.
+// pointer at (pointerX, pointerY), with the page's clock or (counting != 0) a counting one;
+// timed by the page's clock, the one the program reads (page_clock.cpp).
 EMSCRIPTEN_KEEPALIVE double BenchStep(int32_t frames, int32_t pointerX, int32_t pointerY,
                                       int32_t path, int32_t counting) {
   const StepPath chosen = path == 0 ? StepPath::Scalar : StepPath::Sse2;

@@ -62,6 +62,7 @@ test('the default page', async t => {
   const {page, errors, close} = await openScene();
 
   await t.test('loads with no console error and captions the page and its line alike', async () => {
+    assert.equal(await page.evaluate(() => window.crossOriginIsolated), true);
     const caption = await page.textContent('#caption');
     assert.match(caption, CaptionPattern);
     assert.match(await page.title(), CaptionPattern);
@@ -141,6 +142,18 @@ test('the close control ends the program', async () => {
   assert.ok((await canvasPixels(page)).drawn > 60000);
   assert.deepEqual(errors, []);
   await close();
+});
+
+test('served without the isolation headers the page runs on performance.now()', async () => {
+  const plain = await serve([], {isolated: false});
+  const {page, errors, close} = await openPage(browser);
+  await page.goto(`${plain.url}/`);
+  await page.waitForFunction(
+    pattern => new RegExp(pattern).test(document.title), CaptionPattern.source, Wait);
+  assert.equal(await page.evaluate(() => window.crossOriginIsolated), false);
+  assert.deepEqual(errors, []);
+  await close();
+  await plain.close();
 });
 
 test('at devicePixelRatio 2 the canvas keeps its CSS size and is never smoothed', async () => {

@@ -22,8 +22,9 @@ const roots = [
 ];
 
 // Serves the folders on 127.0.0.1 at a free port, and those of `more` ([prefix, folder]
-// pairs) before them; resolves to {url, close}.
-function serve(more = []) {
+// pairs) before them; resolves to {url, close}. Isolated, it sends the headers that make the
+// page cross-origin isolated (and give it the published clock), as scripts/serve-web.sh does.
+function serve(more = [], {isolated = true} = {}) {
   const served = [...more, ...roots];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
@@ -34,7 +35,12 @@ function serve(more = []) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {'Content-Type': types.get(path.extname(file)) || 'application/octet-stream'});
+    const headers = {'Content-Type': types.get(path.extname(file)) || 'application/octet-stream'};
+    if (isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
+    response.writeHead(200, headers);
     fs.createReadStream(file).pipe(response);
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({

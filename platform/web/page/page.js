@@ -184,6 +184,7 @@
     run.exited = new Promise(resolve => { run.ended = resolve; });
     const config = {
       arguments: picture ? ['--', picture.name] : [],
+      publishedClock,
       print: text => console.log(text),
       printErr: text => (run.failed ? console.warn : console.error)(text),
       preRun: [module => {
@@ -239,5 +240,9 @@
     if (files.length > 0) open(files[0]);
   });
 
-  start(null);
+  let publishedClock = null;
+  startPublishedClock('clock_worker.js').then(clock => {
+    publishedClock = clock;
+    start(null);
+  });
 })();

@@ -127,8 +127,6 @@ std::string ReadKey() {
   return PopKey(&shared.Keys);
 }
 
-double SecondsNow() { return emscripten_get_now() * 0.001; }
-
 void EndProgram(int32_t status) {
   PageEnd(status);
   Control().Window = nullptr;
