@@ -69,6 +69,8 @@ as_root() {
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js from another source brings its own npm, which Debian's npm would conflict with.
+  if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
