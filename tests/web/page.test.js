@@ -44,13 +44,18 @@ async function onPage(page, point) {
   return {x: rect.x + point.x + 0.5, y: rect.y + point.y + 0.5};
 }
 
-// Waits until the share of drawn pixels in the rectangle passes the test.
+// Waits until the share of drawn pixels in the rectangle passes the test, a frame of the
+// browser at a time; fails after the wait's timeout.
 async function waitForShare(page, rect, holds) {
-  for (;;) {
+  const deadline = Date.now() + Wait.timeout;
+  let share = NaN;
+  while (Date.now() < deadline) {
     const pixels = await canvasPixels(page, rect);
-    if (holds(pixels.drawn / pixels.total)) return;
+    share = pixels.drawn / pixels.total;
+    if (holds(share)) return;
     await page.evaluate(() => new Promise(requestAnimationFrame));
   }
+  assert.fail(`the share of drawn pixels stayed ${share}`);
 }
 
 async function waitForEnd(page) {
@@ -140,6 +145,20 @@ test('the close control ends the program', async () => {
   await page.click('#close');
   await waitForEnd(page);
   assert.ok((await canvasPixels(page)).drawn > 60000);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a touch is the left button held at the touch point', async () => {
+  const {page, errors, close} = await openScene({hasTouch: true});
+  const touch = await page.context().newCDPSession(page);
+  // The first frames of the touch push with nearly the full strength: a hole opens under it;
+  // held, the push weakens frame by frame and the particles come back.
+  await touch.send('Input.dispatchTouchEvent',
+                   {type: 'touchStart', touchPoints: [await onPage(page, Centre)]});
+  await waitForShare(page, Hole, share => share < 0.05);
+  await waitForShare(page, Hole, share => share > 0.5);
+  await touch.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   assert.deepEqual(errors, []);
   await close();
 });
