@@ -19,9 +19,9 @@
     published: () => published[0],
   };
 
-  const ready = startPublishedClock('/clock_worker.js').then(clock => {
-    published = clock;
-    return createStepBench({publishedClock: clock});
+  const ready = startPublishedClock('/clock_worker.js').then(started => {
+    published = started ? started.clock : null;
+    return createStepBench({publishedClock: published});
   }).then(module => {
     module._BenchSeed();
     return module;

@@ -78,6 +78,19 @@ test('a dropped PNG opens in place of the running picture', async () => {
   await close();
 });
 
+test('a picture chosen while the last one is still opening replaces it', async () => {
+  const {page, errors, close} = await openDefault();
+  await page.setInputFiles('#chooser', path.join(Pictures, 'colour-265x199.jpg'));
+  await drop(page, path.join(Pictures, 'colour-40x30.png'));
+  await waitForCaption(page, '300');
+  // Nothing of the run in between shows up later.
+  for (let frame = 0; frame < 30; ++frame) await page.evaluate(() => new Promise(requestAnimationFrame));
+  assert.match(await page.title(), /#Particles: 300 \//);
+  assert.deepEqual((await canvasPixels(page)).width, 320);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('a photo stored turned (EXIF orientation 6) opens fitted to the window and upright', async () => {
   const {page, errors, close} = await openDefault();
   await drop(page, process.env.VENDRASIL_WEB_PHOTO);

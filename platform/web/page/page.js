@@ -125,6 +125,13 @@
     let stopListening = () => {};
     return {
       openCanvas(width, height) {
+        // Replaced before its module could take the request: it ends at its first frame,
+        // showing nothing. Closed that early: at its first frame too.
+        if (run.replaced) {
+          run.module._VendrasilCloseRequested();
+          return;
+        }
+        if (run.closeWanted) run.module._VendrasilCloseRequested();
         canvas.width = width;
         canvas.height = height;
         canvas.style.width = `${width}px`;
@@ -170,8 +177,9 @@
     };
   }
 
-  // A new run of the module; picture is null for the embedded one, or {name, bytes}.
-  function start(picture) {
+  // A new run of the module; picture is null for the embedded one, or {name, bytes}. The
+  // run has a published clock of its own, where the page is isolated, until it ends.
+  async function start(picture) {
     canvas.width = 0;
     canvas.height = 0;
     canvas.style.width = '0';
@@ -180,11 +188,23 @@
     caption.textContent = 'Vendrasil';
     document.title = 'Vendrasil';
     setStatus(picture ? `Opening ${picture.name}\u2026` : 'Loading\u2026');
-    const run = {failed: false};
-    run.exited = new Promise(resolve => { run.ended = resolve; });
+    const run = {failed: false, module: {}};
+    let published = null;
+    run.exited = new Promise(resolve => {
+      run.ended = () => {
+        if (published) published.stop();
+        resolve();
+      };
+    });
+    current = run;
+    published = await startPublishedClock('clock_worker.js');
+    if (run.replaced) {
+      run.ended();
+      return;
+    }
     const config = {
       arguments: picture ? ['--', picture.name] : [],
-      publishedClock,
+      publishedClock: published ? published.clock : null,
       print: text => console.log(text),
       printErr: text => (run.failed ? console.warn : console.error)(text),
       preRun: [module => {
@@ -193,6 +213,7 @@
         module.FS.writeFile(`${pictureFolder}/${picture.name}`, picture.bytes);
         module.FS.chdir(pictureFolder);
       }],
+      onRuntimeInitialized: () => { run.ready = true; },
       onExit: () => run.ended(),
       onAbort: what => {
         setStatus(`The program stopped: ${what}`, true);
@@ -201,13 +222,22 @@
     };
     run.module = config;
     config.page = hooksFor(run);
-    current = run;
     createVendrasil(config);
+  }
+
+  // The close request of the page's control, or of a new picture: taken by the module once
+  // its runtime is up, else when it opens its canvas.
+  function requestClose(run) {
+    if (run.ready) {
+      run.module._VendrasilCloseRequested();
+    } else {
+      run.closeWanted = true;
+    }
   }
 
   // Ends the run on the page, if it still runs, and starts one with the file's bytes. From the
   // choice on, the page shows nothing more of the run it replaces.
-  async function open(file) {
+  async function replaceRun(file) {
     const replaced = current;
     if (replaced) replaced.replaced = true;
     caption.textContent = 'Vendrasil';
@@ -215,10 +245,17 @@
     const bytes = new Uint8Array(await file.slice(0, mostPictureBytes).arrayBuffer());
     const name = file.name.replace(/\//g, '_') || 'picture';
     if (replaced) {
-      if (replaced.module._VendrasilCloseRequested) replaced.module._VendrasilCloseRequested();
+      requestClose(replaced);
       await replaced.exited;
     }
-    start({name, bytes});
+    await start({name, bytes});
+  }
+
+  // One picture after the other, in the order they were chosen: each replaces the run the one
+  // before started.
+  let opening = Promise.resolve();
+  function open(file) {
+    opening = opening.then(() => replaceRun(file));
   }
 
   chooser.addEventListener('change', () => {
@@ -226,7 +263,7 @@
     chooser.value = '';
   });
   closeControl.addEventListener('click', () => {
-    if (current && current.module._VendrasilCloseRequested) current.module._VendrasilCloseRequested();
+    if (current) requestClose(current);
   });
   document.addEventListener('dragover', event => {
     event.preventDefault();
@@ -240,9 +277,5 @@
     if (files.length > 0) open(files[0]);
   });
 
-  let publishedClock = null;
-  startPublishedClock('clock_worker.js').then(clock => {
-    publishedClock = clock;
-    start(null);
-  });
+  start(null);
 })();
