@@ -114,19 +114,39 @@ test('a photo stored turned (EXIF orientation 6) opens fitted to the window and 
   await close();
 });
 
-test('a file that is no picture gives the program\'s one line on the page', async () => {
+// Files the program cannot show, and the one line it answers each with on the page.
+const RefusedCases = [
+  {name: 'notes.txt', bytes: Buffer.from('a shopping list, not a picture\n'),
+   line: 'vendrasil: notes.txt: it is not a picture this program reads ' +
+         '(JPEG, PNG, WebP, GIF, AVIF, BMP)'},
+  {name: 'damaged.png', bytes: Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), Buffer.alloc(64, 7)]),
+   line: /^vendrasil: damaged\.png: it does not decode as a picture: createImageBitmap: ./},
+  {name: 'empty.jpg', bytes: Buffer.alloc(0), line: 'vendrasil: empty.jpg: the file is empty'},
+  // The page reads one byte past the program's limit, no more.
+  {name: 'huge.jpg', bytes: Buffer.alloc(64 * 1024 * 1024 + 4096, 0xFF),
+   line: 'vendrasil: huge.jpg: the file is larger than 64 MiB'},
+];
+
+test('a file the program cannot show gives its one line on the page and opens no canvas', async t => {
   const {page, close} = await openDefault();
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vendrasil-web-'));
-  const notes = path.join(folder, 'notes.txt');
-  fs.writeFileSync(notes, 'a shopping list, not a picture\n');
-  await page.setInputFiles('#chooser', notes);
-  const line = 'vendrasil: notes.txt: it is not a picture this program reads ' +
-               '(JPEG, PNG, WebP, GIF, AVIF, BMP)';
-  await page.waitForFunction(expected => document.getElementById('status').textContent === expected,
-                             line, Wait);
-  assert.equal(await page.getAttribute('#status', 'class'), 'failure');
-  // No window was opened for it.
-  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [0, 0]);
+  for (const c of RefusedCases) {
+    await t.test(c.name, async () => {
+      const file = path.join(folder, c.name);
+      fs.writeFileSync(file, c.bytes);
+      await page.setInputFiles('#chooser', file);
+      // Each line names its file, so an earlier case's line is not taken for this one's.
+      await page.waitForFunction(name => {
+        const status = document.getElementById('status');
+        return status.className === 'failure' && status.textContent.includes(`: ${name}:`);
+      }, c.name, Wait);
+      const shown = await page.textContent('#status');
+      if (typeof c.line === 'string') assert.equal(shown, c.line);
+      else assert.match(shown, c.line);
+      assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [0, 0]);
+      fs.rmSync(file);
+    });
+  }
   fs.rmSync(folder, {recursive: true});
   await close();
 });
