@@ -157,8 +157,12 @@ Failure MakeWorkingPictureOf(Program& program) {
                                               &program.ParticleCount, &drawn);
   GdipDisposeImage(program.ShownPicture);
   program.ShownPicture = nullptr;
-  // Without a working picture there is nothing to draw into: that is the picture's size.
   if (program.WorkingPicture != nullptr && drawn != Ok) return DecodingProblem(program, drawn);
+  // Without a working picture there is nothing to draw into: the picture is too large to hold
+  // at its half size (shown at its actual size), or too small to have one.
+  if (program.WorkingPicture == nullptr && (drawn == OutOfMemory || drawn == ValueOverflow)) {
+    return DecodingProblem(program, drawn);
+  }
   return WorkingPictureProblem(program);
 }
 
