@@ -39,8 +39,8 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
   const INT workingHeight = HalfSide(*pictureHeight);
 
   GpBitmap* workingPicture = nullptr;
-  const GpStatus created = GdipCreateBitmapFromScan0(workingWidth, workingHeight, 0,
-                                                     PixelFormat32bppARGB, nullptr, &workingPicture);
+  const GpStatus created = GdipCreateBitmapFromScan0(
+      workingWidth, workingHeight, 0, PixelFormat32bppARGB, nullptr, &workingPicture);
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(workingPicture, &graphics);
   GdipGraphicsClear(graphics, UnderPicture);

@@ -63,6 +63,11 @@ enum class TextStream { Output, Errors };
 // False when the text could not be written.
 bool ShowHelpText(const std::string& text, TextStream stream);
 
+// Not a Windows-desktop operation: true when ShowHelpText would show a text for the stream in a
+// window of its own (a message box, for a Windows program started without a console) rather
+// than write it, so that the text can be laid out for proportional type.
+bool ShowsHelpTextInWindow(TextStream stream);
+
 // Not a Windows-desktop operation: the program's arguments as UTF-8, its own name first; on
 // Linux argv itself, on Windows the system's UTF-16 command line converted.
 std::vector<std::string> ProgramArguments(int argc, char** argv);

@@ -299,7 +299,9 @@ TEST_F(PictureSizeTest, APictureTooLargeToHoldIsShownFittedAndRefusedAtActualSiz
     std::string Shown;
   } cases[] = {
       {"the embedded 8194 x 8194", VENDRASIL_HUGE_PICTURE_PROGRAM, {}, "the embedded picture"},
-      {"a 30000 x 8952 file", ProgramPath, {Photos + "/plain-30000x8952.jpg"},
+      {"a 30000 x 8952 file",
+       ProgramPath,
+       {Photos + "/plain-30000x8952.jpg"},
        Photos + "/plain-30000x8952.jpg"},
   };
   for (const auto& c : cases) {
