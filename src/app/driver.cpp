@@ -10,6 +10,7 @@
 #include "platform_clock.h"
 #include "knobs.h"
 #include "picture/imaging.h"
+#include "picture/jpeg_orientation.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_file.h"
 #include "picture/picture_text.h"
@@ -35,6 +36,8 @@ struct Program {
   ULONG_PTR ImagingToken = 0;
   std::string PictureText;
   GpBitmap* DecodedPicture = nullptr;
+  // The EXIF orientation the picture file states, read by the program itself; 0 for none.
+  uint16_t FileOrientation = 0;
   // The decoded picture scaled to fit the screen and turned upright, when it is not shown as
   // it is; disposed of once the working picture is made from it.
   GpBitmap* ShownPicture = nullptr;
@@ -107,9 +110,18 @@ Failure DecodePicture(Program& program, const std::string& picturePath) {
       return Failed(program.PictureName, problem);
     }
     program.DecodedPicture = DecodePictureBytes(pictureFile.data(), pictureFile.size(), &status);
+    program.FileOrientation = ReadJpegOrientation(pictureFile.data(), pictureFile.size());
   }
   if (program.DecodedPicture != nullptr) return {};
   return DecodingProblem(program, status);
+}
+
+// The orientation the imaging service reports, else the one the file states (Windows' imaging
+// library under Wine reports none for a JPEG file), else 1.
+uint16_t ShownOrientation(const Program& program) {
+  const uint16_t reported = ReportedOrientation(program.DecodedPicture);
+  if (reported != 0) return reported;
+  return program.FileOrientation != 0 ? program.FileOrientation : 1;
 }
 
 // The picture's sides as it is shown, upright.
@@ -133,7 +145,7 @@ PictureSides WorkAreaRoom() {
 // screen, is first drawn upright at the size it is shown at, and the working picture is made
 // from that. Any other picture goes on as it is.
 Failure MakeShownPicture(Program& program, bool actualSize) {
-  const uint16_t orientation = ReadPictureOrientation(program.DecodedPicture);
+  const uint16_t orientation = ShownOrientation(program);
   const PictureSides upright = UprightSides(program.DecodedPicture, orientation);
   const PictureSides shown =
       FitPicture(upright, actualSize ? PictureSides{} : WorkAreaRoom(), actualSize);

@@ -157,13 +157,8 @@ class PhotoTest : public EachProgram {
     EXPECT_NEAR((drawn.Left + drawn.Right) / 2, width / 2, 80);
     EXPECT_NEAR((drawn.Top + drawn.Bottom) / 2, height / 2, 80);
     // Wine's GDI+ reports no EXIF property of a JPEG file (GdipGetPropertyItemSize gives
-    // PropertyNotFound), so there the photo shows as it is stored; the real GDI+ reports it.
-    if (kind_->UnderWine && c.TurnedByExif) {
-      EXPECT_LT(drawn.Height(), drawn.Width()) << "Wine's GDI+ now reports the orientation";
-      SendCloseRequest(probe_, window_);
-      EXPECT_EQ(ExitStatusWithin(), 0);
-      return;
-    }
+    // PropertyNotFound); the program then reads the file's own, so the photo is upright there
+    // too.
     EXPECT_EQ(drawn.Height() > drawn.Width(), c.Portrait)
         << drawn.Width() << " x " << drawn.Height();
     EXPECT_GT(drawn.RedTopLeft, 500);
