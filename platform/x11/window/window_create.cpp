@@ -10,12 +10,14 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "caption_text.h"
 #include "monitors.h"
 #include "window_events.h"
 #include "window_icon.h"
 #include "window_placement.h"
+#include "window_property.h"
 #include "x11_errors.h"
 #include "x11_pixel_format.h"
 
@@ -201,20 +203,10 @@ void SetWindowHints(WindowConnection* connection, const std::string& caption) {
   SetWindowCaption(connection, caption);
 }
 
-Window ReadWindowProperty(Display* display, Window window, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  Window value = None;
-  int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
-                                  &count, &remaining, &data);
-  if (status == Success && type == XA_WINDOW && format == 32 && count == 1) {
-    value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-  }
-  if (data != nullptr) XFree(data);
-  return value;
+// A property that names one window; None when it is unset or names none.
+Window ReadWindowId(Display* display, Window window, Atom property) {
+  const std::vector<long> values = ReadWindowProperty(display, window, property, XA_WINDOW, 1);
+  return values.size() == 1 ? static_cast<Window>(values[0]) : None;
 }
 
 }  // namespace
@@ -224,33 +216,24 @@ Window ReadWindowProperty(Display* display, Window window, Atom property) {
 bool WindowManagerRunning(const WindowConnection& connection) {
   Display* display = connection.XDisplay;
   Atom check = connection.Atoms.NetSupportingWmCheck;
-  Window managerWindow = ReadWindowProperty(display, connection.Root, check);
+  Window managerWindow = ReadWindowId(display, connection.Root, check);
   if (managerWindow == None) return false;
   BeginXErrorTrap(display);
-  Window named = ReadWindowProperty(display, managerWindow, check);
+  Window named = ReadWindowId(display, managerWindow, check);
   return EndXErrorTrap(display) == Success && named == managerWindow;
 }
 
 // _NET_FRAME_EXTENTS: left, right, top and bottom, as C longs; false when unset or absurd.
 bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  int status =
-      XGetWindowProperty(connection.XDisplay, connection.Client, connection.Atoms.NetFrameExtents,
-                         0, 4, False, XA_CARDINAL, &type, &format, &count, &remaining, &data);
-  bool read = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
-  if (read) {
-    const long* sides = reinterpret_cast<const long*>(data);
-    for (int i = 0; i < 4; ++i) read = read && sides[i] >= 0 && sides[i] <= MostFrameSide;
-    if (read)
-      *extents = {static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]),
-                  static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[3])};
+  const std::vector<long> sides = ReadWindowProperty(
+      connection.XDisplay, connection.Client, connection.Atoms.NetFrameExtents, XA_CARDINAL, 4);
+  if (sides.size() != 4) return false;
+  for (long side : sides) {
+    if (side < 0 || side > MostFrameSide) return false;
   }
-  if (data != nullptr) XFree(data);
-  return read;
+  *extents = {static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]),
+              static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[3])};
+  return true;
 }
 
 // Asks the window manager, before the window is mapped, how large its frame will be, and waits
@@ -377,21 +360,10 @@ void MapAndWaitForFocus(WindowConnection* connection) {
 }  // namespace
 
 bool ManagerSupports(const WindowConnection& connection, Atom feature) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  int status =
-      XGetWindowProperty(connection.XDisplay, connection.Root, connection.Atoms.NetSupported, 0,
-                         4096, False, XA_ATOM, &type, &format, &count, &remaining, &data);
-  bool listed = false;
-  if (status == Success && type == XA_ATOM && format == 32) {
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    listed = std::find(atoms, atoms + count, feature) != atoms + count;
-  }
-  if (data != nullptr) XFree(data);
-  return listed;
+  const std::vector<long> atoms = ReadWindowProperty(connection.XDisplay, connection.Root,
+                                                     connection.Atoms.NetSupported, XA_ATOM, 4096);
+  return std::any_of(atoms.begin(), atoms.end(),
+                     [feature](long atom) { return static_cast<Atom>(atom) == feature; });
 }
 
 bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t height,
