@@ -4,7 +4,7 @@
 
 #include "key_text.h"
 #include "runtime_shared.h"
-#include "window_create.h"
+#include "window_manager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "monitors.h"
 #include "window/graphics_window.h"
-#include "window_create.h"
+#include "window_manager.h"
 #include "window_placement.h"
 #include "window_property.h"
 #include "x_connection.h"
