@@ -188,15 +188,8 @@ void RequestFocus(const WindowConnection& connection) {
     EndXErrorTrap(display);
     return;
   }
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = connection.Client;
-  event.xclient.message_type = connection.Atoms.NetActiveWindow;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = ActivationFromApplication;
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, connection.Root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
+  SendManagerMessage(connection, connection.Atoms.NetActiveWindow,
+                     {ActivationFromApplication, CurrentTime, 0, 0});
   XFlush(display);
 }
 

@@ -96,20 +96,25 @@ bool FrameByGeometry(const WindowConnection& connection, FrameExtents* extents,
 // Takes the window out of a maximised state, as a pager would ask.
 void LeaveMaximisedState(const WindowConnection& connection) {
   constexpr long RemoveState = 0;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = connection.Client;
-  event.xclient.message_type = connection.Atoms.NetWmState;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = RemoveState;
-  event.xclient.data.l[1] = static_cast<long>(connection.Atoms.NetWmStateMaximizedVert);
-  event.xclient.data.l[2] = static_cast<long>(connection.Atoms.NetWmStateMaximizedHorz);
-  event.xclient.data.l[3] = ActivationFromApplication;
-  XSendEvent(connection.XDisplay, connection.Root, False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  SendManagerMessage(
+      connection, connection.Atoms.NetWmState,
+      {RemoveState, static_cast<long>(connection.Atoms.NetWmStateMaximizedVert),
+       static_cast<long>(connection.Atoms.NetWmStateMaximizedHorz), ActivationFromApplication});
 }
 
 }  // namespace
+
+void SendManagerMessage(const WindowConnection& connection, Atom type,
+                        const std::array<long, 4>& data) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = connection.Client;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  std::copy(data.begin(), data.end(), event.xclient.data.l);
+  XSendEvent(connection.XDisplay, connection.Root, False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
 
 // Fixed size: minimum and maximum both the size. The position is ours, not the manager's; with
 // the default north-west gravity a window manager puts its frame's top-left corner there.
@@ -162,13 +167,7 @@ bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents)
 // a moment for the answer. A manager that does not answer leaves the client area centred.
 bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) {
   Display* display = connection.XDisplay;
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = connection.Client;
-  request.xclient.message_type = connection.Atoms.NetRequestFrameExtents;
-  request.xclient.format = 32;
-  XSendEvent(display, connection.Root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &request);
+  SendManagerMessage(connection, connection.Atoms.NetRequestFrameExtents, {});
   XFlush(display);
   auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
   bool answered = false;

@@ -3,6 +3,7 @@
 // elsewhere), and the client area's own size asked back when the manager gives it another.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "window_connection.h"
@@ -10,6 +11,11 @@
 // The source indication of _NET_ACTIVE_WINDOW and _NET_WM_STATE requests: a normal application
 // asking for itself.
 inline constexpr long ActivationFromApplication = 1;
+
+// Sends the window manager a client message of `type` about the client window, with `data` as
+// its four longs: to the root, where EWMH managers listen for them. Not flushed.
+void SendManagerMessage(const WindowConnection& connection, Atom type,
+                        const std::array<long, 4>& data);
 
 // Tells the window manager the window's fixed size (the least and the largest both that size)
 // and its position, connection.Origin.
