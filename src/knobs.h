@@ -34,6 +34,17 @@ inline constexpr uint32_t LeastScreenHeight = 240;
 // Every byte of a cleared pixel holds it: a dark grey behind the particles.
 inline constexpr uint8_t BackgroundByte = 0x40;
 
+// --- Waiting for the window manager ------------------------------------------------------
+// A window manager that never hands over the focus must not keep the program from starting:
+// the window goes on without the focus after this many milliseconds. A map or focus request
+// still unanswered is sent again this often, since a manager that is starting up may drop
+// one it received before it was ready.
+inline constexpr int32_t FocusWaitMs = 2000;
+inline constexpr int32_t RequestRepeatMs = 250;
+// A window manager answers a frame-extents request at once; one that does not is waited for
+// this many milliseconds, no more.
+inline constexpr int32_t FrameExtentsWaitMs = 500;
+
 // --- Pace and limits -------------------------------------------------------------------------
 // The pause between two frames, in milliseconds.
 inline constexpr int32_t FramePauseMs = 5;

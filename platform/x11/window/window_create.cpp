@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "caption_text.h"
+#include "knobs.h"
 #include "monitors.h"
 #include "window_events.h"
 #include "window_icon.h"
@@ -20,10 +21,6 @@
 #include "x11_pixel_format.h"
 
 namespace {
-
-// A window manager that never hands over the focus must not keep the program from starting.
-constexpr std::chrono::milliseconds FocusWait{2000};
-constexpr std::chrono::milliseconds RequestRepeat{250};
 
 // The largest size a window's position and extent can take in the protocol's 16-bit fields.
 constexpr int32_t LargestWindowSide = 32767;
@@ -207,10 +204,10 @@ void WaitForServer(const WindowConnection& connection,
 // Maps the window, asks for the focus as soon as it is mapped, and returns once it has it.
 // Every step waits for the server's answer, not for a time. A window manager that is starting
 // up may drop a map or focus request it received before it was ready, so an unanswered request
-// is repeated; one that never gives the focus costs FocusWait, the only bound here.
+// is repeated; one that never gives the focus costs FocusWaitMs, the only bound here.
 void MapAndWaitForFocus(WindowConnection* connection) {
   auto now = std::chrono::steady_clock::now();
-  auto deadline = now + FocusWait;
+  auto deadline = now + std::chrono::milliseconds{FocusWaitMs};
   auto repeatAt = now;
   bool askedFocus = false;
   while (true) {
@@ -228,7 +225,7 @@ void MapAndWaitForFocus(WindowConnection* connection) {
         askedFocus = true;
       }
       XFlush(connection->XDisplay);
-      repeatAt = now + RequestRepeat;
+      repeatAt = now + std::chrono::milliseconds{RequestRepeatMs};
     }
     WaitForServer(*connection, std::min(deadline, repeatAt));
   }

@@ -6,8 +6,9 @@
 #include "window_connection.h"
 
 // Opens the display and creates, hints, maps and focuses a width x height window titled
-// `caption`. Returns once the window is mapped and focused, or after about two seconds without
-// the focus. False with *failure set (and nothing left open) when the window cannot be made.
+// `caption`. Returns once the window is mapped and focused, or after FocusWaitMs (knobs.h)
+// without the focus. False with *failure set (and nothing left open) when the window cannot be
+// made.
 bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t height,
                           const std::string& caption, std::string* failure);
 

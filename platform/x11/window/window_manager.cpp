@@ -9,14 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "knobs.h"
 #include "window_placement.h"
 #include "window_property.h"
 #include "x11_errors.h"
 
 namespace {
 
-// A window manager answers a frame-extents request at once; one that does not is not waited for.
-constexpr std::chrono::milliseconds FrameExtentsWait{500};
 // A frame side wider than this is no frame: the property is ignored.
 constexpr long MostFrameSide = 1000;
 
@@ -169,7 +168,7 @@ bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) 
   Display* display = connection.XDisplay;
   SendManagerMessage(connection, connection.Atoms.NetRequestFrameExtents, {});
   XFlush(display);
-  auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds{FrameExtentsWaitMs};
   bool answered = false;
   while (!answered) {
     XEvent event;
