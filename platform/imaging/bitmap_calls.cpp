@@ -14,7 +14,7 @@ GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelForma
     const GpStatus status = MakeArgbBitmap(width, height, true, &made);
     // A size past what a bitmap may have says so; anything else is the caller's to explain.
     if (status == OutOfMemory || status == ValueOverflow) {
-      return RefuseBitmap(status, "picture", "GdipCreateBitmapFromScan0");
+      return RefuseBitmap(status, "picture");
     }
     if (status != Ok) return status;
   } else {

@@ -40,9 +40,8 @@ GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
 
 // Why the picture file gave no bitmap or no pixels; `format` names the format the file was
 // recognised as, when it was.
-GpStatus Refuse(GpStatus status, const char* format = "picture",
-                const char* call = "GdipCreateBitmapFromStream") {
-  return RefuseBitmap(status, format, call);
+GpStatus Refuse(GpStatus status, const char* format = "picture") {
+  return RefuseBitmap(status, format);
 }
 
 // A bitmap that keeps the picture file for its pixels.
@@ -68,7 +67,7 @@ GpStatus PicturePixels(ArgbBitmap& bitmap) {
   std::unique_ptr<ArgbBitmap> decoded;
   const GpStatus status =
       DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(), &decoded);
-  if (status != Ok) return Refuse(status, "JPEG", "decoding the picture file");
+  if (status != Ok) return Refuse(status, "JPEG");
   bitmap.RowPixels = decoded->RowPixels;
   bitmap.OwnedPixels = std::move(decoded->OwnedPixels);
   bitmap.Pixels = bitmap.OwnedPixels.get();
@@ -86,7 +85,7 @@ GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height, const Ar
   if (reduced == nullptr || reduced->Width < width || reduced->Height < height) {
     const GpStatus status = DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(),
                                        &bitmap.Reduced, reduction);
-    if (status != Ok) return Refuse(status, "JPEG", "decoding the picture file");
+    if (status != Ok) return Refuse(status, "JPEG");
   }
   *pixels = bitmap.Reduced.get();
   return Ok;

@@ -22,7 +22,7 @@ void StoreRgbaRow(const uint8_t* rgba, INT width, uint32_t* row) {
   for (INT x = 0; x < width; ++x) row[x] = ArgbOfRgba(rgba + static_cast<size_t>(x) * 4);
 }
 
-GpStatus RefuseBitmap(GpStatus status, const char* format, const char* call) {
+GpStatus RefuseBitmap(GpStatus status, const char* format) {
   std::string why = "the picture file could not be decoded";
   switch (status) {
     case UnknownImageFormat:
@@ -41,6 +41,6 @@ GpStatus RefuseBitmap(GpStatus status, const char* format, const char* call) {
     case GdiplusNotInitialized: why = "the imaging service is not running"; break;
     default: break;
   }
-  RecordPlatformFailure(call, why);
+  RecordPlatformFailure("", why);
   return status;
 }

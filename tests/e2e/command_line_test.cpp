@@ -227,7 +227,7 @@ const BadFileCase BadFileCases[] = {
     {"text", Make::Text,
      "it is not a picture this program reads (JPEG, PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF)\n"},
     {"a JPEG file cut short", Make::Truncated,
-     "it does not decode as a picture: decoding the picture file: the JPEG data is damaged"},
+     "it does not decode as a picture: the JPEG data is damaged"},
     {"larger than 64 MiB", Make::TooLarge, "the file is larger than 64 MiB"},
     // The limit itself is read whole and left to the decoder, which refuses the hole.
     {"exactly 64 MiB", Make::AtLimit, "it does not decode as a picture"},
