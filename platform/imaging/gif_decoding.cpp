@@ -3,28 +3,18 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "decoded_pixels.h"
 #include "format_decoders.h"
+#include "memory_reader.h"
 
 namespace {
 
 constexpr int NoTransparency = -1;
 
-struct MemorySource {
-  const uint8_t* Bytes;
-  size_t Size;
-  size_t At;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* into, int count) {
-  auto* source = static_cast<MemorySource*>(gif->UserData);
-  const size_t taken = std::min(static_cast<size_t>(std::max(count, 0)), source->Size - source->At);
-  std::memcpy(into, source->Bytes + source->At, taken);
-  source->At += taken;
-  return static_cast<int>(taken);
+  return static_cast<int>(ReadUpTo(*static_cast<MemoryReader*>(gif->UserData), into, count));
 }
 
 struct GifCloser {
@@ -119,9 +109,9 @@ bool FindFirstFrame(GifFileType* gif, int* transparent) {
 
 GpStatus DecodeGif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
   decoded->reset();
-  MemorySource source{bytes, size, 0};
+  MemoryReader file{bytes, size, 0};
   int error = 0;
-  const GifFile gif(DGifOpen(&source, ReadFromMemory, &error));
+  const GifFile gif(DGifOpen(&file, ReadFromMemory, &error));
   if (gif == nullptr) return error == D_GIF_ERR_NOT_ENOUGH_MEM ? OutOfMemory : GenericError;
   // The screen is made only once a frame is found, so that a file cut short before it costs
   // nothing however large a screen it claims.
