@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/launched_program.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -57,11 +58,8 @@ constexpr NotificationCase AllCases[] = {
 class DesktopNotificationTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vendrasil-bus-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    socket_ = dir_ + "/bus";
+    ASSERT_FALSE(dir_.Path().empty());
+    socket_ = dir_.Path() + "/bus";
   }
 
   void TearDown() override {
@@ -71,14 +69,12 @@ class DesktopNotificationTest : public testing::Test {
     }
     Stop(&bus_, 2000);
     if (silent_ >= 0) close(silent_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   void StartBus() {
     std::string configuration = BusConfiguration;
     configuration.replace(configuration.find("@SOCKET@"), 8, socket_);
-    const std::string file = dir_ + "/bus.conf";
+    const std::string file = dir_.Path() + "/bus.conf";
     std::ofstream(file) << configuration;
     LaunchOptions options;
     options.Arguments = {"--config-file=" + file, "--nofork", "--nopidfile"};
@@ -139,7 +135,7 @@ class DesktopNotificationTest : public testing::Test {
     }
   }
 
-  std::string dir_;
+  TemporaryFolder dir_{"vendrasil-bus"};
   std::string socket_;
   LaunchedProgram bus_;
   int silent_ = -1;
@@ -157,7 +153,7 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
     if (test.Kind == Bus::WithoutService || test.Kind == Bus::WithService) StartBus();
     if (test.Kind == Bus::WithService) OwnNotificationService();
 
-    const std::string picture = dir_ + "/holiday.png";
+    const std::string picture = dir_.Path() + "/holiday.png";
     LaunchOptions options;
     options.Arguments = {picture};
     options.DisplayUnset = true;

@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/temporary_folder.h"
 
 #ifdef VENDRASIL_WINE_TESTS
 #include "tests/e2e/wine_program.h"
@@ -138,12 +139,11 @@ class RefusedConnectionTest : public ProgramOnServer {
  protected:
   void SetUp() override {
     ProgramOnServer::SetUp();
-    folder_ = (std::filesystem::temp_directory_path() / "vendrasil-auth-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder_.data()), nullptr);
-    WriteCookieFile(folder_ + "/good", 0x5A);
-    WriteCookieFile(folder_ + "/wrong", 0xA5);
+    ASSERT_FALSE(folder_.Path().empty());
+    WriteCookieFile(folder_.Path() + "/good", 0x5A);
+    WriteCookieFile(folder_.Path() + "/wrong", 0xA5);
     // The test's own connections carry the good cookie.
-    setenv("XAUTHORITY", (folder_ + "/good").c_str(), 1);
+    setenv("XAUTHORITY", (folder_.Path() + "/good").c_str(), 1);
   }
   // Also called by StartServer: the fillers go before their server does.
   void TearDown() override {
@@ -151,10 +151,7 @@ class RefusedConnectionTest : public ProgramOnServer {
     fillers_.clear();
     ProgramOnServer::TearDown();
   }
-  ~RefusedConnectionTest() override {
-    unsetenv("XAUTHORITY");
-    std::filesystem::remove_all(folder_);
-  }
+  ~RefusedConnectionTest() override { unsetenv("XAUTHORITY"); }
   // Connects until the server takes no more, then lets `room` of them go again.
   void FillServer(size_t room) {
     while (Display* filler = XOpenDisplay(server_.Name.c_str())) fillers_.push_back(filler);
@@ -165,7 +162,7 @@ class RefusedConnectionTest : public ProgramOnServer {
     XSync(probe_, False);
   }
 
-  std::string folder_;
+  TemporaryFolder folder_{"vendrasil-auth"};
   std::vector<Display*> fillers_;
 };
 
@@ -173,7 +170,7 @@ TEST_F(RefusedConnectionTest, EndsWithTheServersReasonInOneLineAndNoWindow) {
   for (const RefusalCase& c : RefusalCases) {
     SCOPED_TRACE(c.Name);
     XvfbOptions options;
-    options.Authority = folder_ + "/good";
+    options.Authority = folder_.Path() + "/good";
     if (c.Kind == RefusalCase::FullServer || c.Kind == RefusalCase::RoomForOne) {
       options.MostClients = 64;
     }
@@ -181,9 +178,9 @@ TEST_F(RefusedConnectionTest, EndsWithTheServersReasonInOneLineAndNoWindow) {
     ASSERT_NE(probe_, nullptr);
     XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
     XSync(probe_, False);
-    std::string authority = folder_ + "/good";
+    std::string authority = folder_.Path() + "/good";
     if (c.Kind == RefusalCase::NoCookie) authority = "/dev/null";
-    if (c.Kind == RefusalCase::WrongCookie) authority = folder_ + "/wrong";
+    if (c.Kind == RefusalCase::WrongCookie) authority = folder_.Path() + "/wrong";
     if (c.Kind == RefusalCase::FullServer) FillServer(0);
     if (c.Kind == RefusalCase::RoomForOne) FillServer(1);
     LaunchOptions launch;

@@ -3,6 +3,7 @@
 // manager's own close action. Then under each light manager and none: centred, and its size
 // kept against resizes and maximising.
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,15 +255,15 @@ class EachWindowManager : public ProgramOnServer, public testing::WithParamInter
     const ManagerCase& manager = GetParam();
     if (manager.Command == nullptr) return;
     // A home of its own: some managers write their settings there on first start.
-    home_ = (std::filesystem::temp_directory_path() / "vendrasil-wm-XXXXXX").string();
-    ASSERT_NE(mkdtemp(home_.data()), nullptr);
+    const std::string& home = home_.emplace("vendrasil-wm").Path();
+    ASSERT_FALSE(home.empty());
     // fluxbox would otherwise open a dialog over the window about the wallpaper it cannot set.
-    std::filesystem::create_directory(home_ + "/.fluxbox");
-    std::ofstream(home_ + "/.fluxbox/overlay") << "background: none\n";
+    std::filesystem::create_directory(home + "/.fluxbox");
+    std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
     LaunchOptions launch;
     launch.Display = server_.Name;
     launch.Locale = "C";
-    launch.Environment = {{"HOME", home_}};
+    launch.Environment = {{"HOME", home}};
     ASSERT_TRUE(Launch(&manager_, manager.Command, launch));
     auto ready = [&] {
       return RedirectTaken(probe_) &&
@@ -274,10 +276,10 @@ class EachWindowManager : public ProgramOnServer, public testing::WithParamInter
   }
   void TearDown() override {
     ProgramOnServer::TearDown();
-    if (!home_.empty()) std::filesystem::remove_all(home_);
+    home_.reset();
   }
 
-  std::string home_;
+  std::optional<TemporaryFolder> home_;  // only for a manager
 };
 
 INSTANTIATE_TEST_SUITE_P(Managers, EachWindowManager, testing::ValuesIn(ManagerCases),
