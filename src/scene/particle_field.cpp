@@ -7,8 +7,6 @@
 #include "scene/lane_kernels.h"
 #include "knobs.h"
 
-namespace {}  // namespace
-
 ParticleField MakeParticleField(uint32_t particleCount) {
   return ParticleField(particleCount, Particle{});
 }
