@@ -183,7 +183,7 @@ Failure PreparePicture(Program& program, const std::string& picturePath, bool ac
   if (!StartImaging(&program.ImagingToken)) {
     return Failed("the imaging service did not start", LastPlatformFailure());
   }
-  if (!picturePath.empty()) program.PictureName = PrintablePath(picturePath);
+  if (!picturePath.empty()) program.PictureName = PrintableText(picturePath);
   if (Failure failure = DecodePicture(program, picturePath); failure.Happened()) return failure;
   if (Failure failure = MakeShownPicture(program, actualSize); failure.Happened()) return failure;
   if (Failure failure = MakeWorkingPictureOf(program); failure.Happened()) return failure;

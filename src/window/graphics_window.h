@@ -55,6 +55,10 @@ std::string GraphicsWindowFailure();
 // stderr when the process has one, else where a desktop user sees it.
 void ShowFailureLine(const std::string& line);
 
+// Not a Windows-desktop operation: the text as one line of a terminal may show it, control
+// characters written as \xNN; for names and reasons that come from outside the program.
+std::string PrintableText(const std::string& text);
+
 // Where ShowHelpText writes: the output (help, version) or the error output (usage errors).
 enum class TextStream { Output, Errors };
 

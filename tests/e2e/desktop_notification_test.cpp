@@ -1,7 +1,8 @@
 // The failure line of a program started where nobody reads its stderr (here: a pipe) also goes
 // to the desktop's notification service, on a private session bus of the test's own with a
 // listener that owns the service's name; and a missing bus, a bus without the service and a
-// bus that never answers all leave the program ending at once, its line on stderr.
+// bus that never answers all leave the program ending at once, its line on stderr. A start that
+// fails inside the X library's own opening of the display is notified too.
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/fake_x_server.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/wait_until.h"
@@ -135,6 +137,21 @@ class DesktopNotificationTest : public testing::Test {
     }
   }
 
+  // Starts the program and answers the listener's calls until it ends; its exit status, -1
+  // when it does not end.
+  int RunAnsweringCalls(LaunchedProgram* program, const LaunchOptions& options) {
+    if (!Launch(program, ProgramPath, options)) return -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          AnswerCalls();
+          return !IsRunning(program);
+        },
+        PromptMs));
+    int status = -1;
+    EXPECT_TRUE(WaitForExit(program, PatientMs, &status));
+    return status;
+  }
+
   TemporaryFolder dir_{"vendrasil-bus"};
   std::string socket_;
   LaunchedProgram bus_;
@@ -162,15 +179,7 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
         {"XDG_RUNTIME_DIR", ""}};
     LaunchedProgram program;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Launch(&program, ProgramPath, options));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          AnswerCalls();
-          return !IsRunning(&program);
-        },
-        PromptMs));
-    int status = -1;
-    ASSERT_TRUE(WaitForExit(&program, PatientMs, &status));
+    const int status = RunAnsweringCalls(&program, options);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::milliseconds(PromptMs));
     const std::string line =
@@ -184,6 +193,28 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
       EXPECT_EQ(body_, "");
     }
   }
+}
+
+// The X server accepts the connection and drops it before XOpenDisplay returns: the program's
+// line is written from Xlib's lost-connection handler, while stderr is lent out to catch a
+// refusal's reason.
+TEST_F(DesktopNotificationTest, AServerThatDropsTheConnectionWhileItOpensIsNotified) {
+  StartBus();
+  OwnNotificationService();
+  FakeXServer server(FakeSetUp::AcceptThenClose);
+  ASSERT_NE(server.Name(), "");
+  LaunchOptions options;
+  options.Display = server.Name();
+  options.Environment = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket_},
+                         {"XDG_RUNTIME_DIR", ""}};
+  LaunchedProgram program;
+  const int status = RunAnsweringCalls(&program, options);
+  const std::string line = "vendrasil: cannot open the X display \"" + server.Name() +
+                           "\": the X server closed the connection during its set-up";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(program.Stderr, line + "\n");
+  EXPECT_EQ(summary_, "Vendrasil cannot start");
+  EXPECT_EQ(body_, line);
 }
 
 }  // namespace
