@@ -312,9 +312,27 @@ TEST_P(EachWindowManager, CentresTheWholeWindow) {
                                   << ", below " << bottom;
 }
 
-// A resize by another client and a maximise through the manager: whatever the manager makes of
-// them, the client area comes back to its own size and shows the whole scene at that size. An
-// EWMH manager offers neither a resize nor a maximise to begin with.
+// What another client may ask of the window's size: a resize of its own, and through an EWMH
+// manager a maximise or full screen, as a pager or a command-line tool asks (the state's
+// client message with one or two states to add).
+struct SizeRequest {
+  const char* Name;
+  const char* States[2];  // none: a plain resize
+};
+
+constexpr SizeRequest SizeRequests[] = {
+    {"a resize", {nullptr, nullptr}},
+    {"a maximise", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}},
+    {"full screen", {"_NET_WM_STATE_FULLSCREEN", nullptr}},
+};
+
+long AtomOrNone(Display* display, const char* name) {
+  return name == nullptr ? 0 : static_cast<long>(XInternAtom(display, name, False));
+}
+
+// Each request in turn: whatever the manager makes of it, the client area comes back to its own
+// size and shows the whole scene at that size. An EWMH manager offers neither a resize nor a
+// maximise to begin with.
 TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
   StartProgram();
   if (GetParam().Ewmh) {
@@ -331,22 +349,27 @@ TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
   ASSERT_TRUE(WaitUntil([&] { return WholeFrameShown(TakeScreenshot(probe_, window_)); }));
   CaptionWatch watch;
   StartCaptionWatch(&watch, probe_, window_);
-  XResizeWindow(probe_, window_, 1000, 800);
-  if (GetParam().Ewmh) {
-    SendToManager(probe_, window_, "_NET_WM_STATE", 1,
-                  static_cast<long>(XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-                  static_cast<long>(XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
+  for (const SizeRequest& request : SizeRequests) {
+    SCOPED_TRACE(request.Name);
+    if (request.States[0] == nullptr) {
+      XResizeWindow(probe_, window_, 1000, 800);
+    } else if (GetParam().Ewmh) {
+      SendToManager(probe_, window_, "_NET_WM_STATE", 1, AtomOrNone(probe_, request.States[0]),
+                    AtomOrNone(probe_, request.States[1]));
+    } else {
+      continue;
+    }
+    XSync(probe_, False);
+    // Two caption refreshes later the manager has long dealt with the request.
+    ASSERT_TRUE(WaitForCaptionUpdates(&watch, 2, PatientMs)) << "no frames after the request";
+    int width = 0, height = 0;
+    auto ownSize = [&] {
+      ReadClientSize(probe_, window_, &width, &height);
+      return width == DefaultClientWidth && height == DefaultClientHeight;
+    };
+    EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
+    EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
   }
-  XSync(probe_, False);
-  // Two caption refreshes later the manager has long dealt with both requests.
-  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 2, PatientMs)) << "no frames after the requests";
-  int width = 0, height = 0;
-  auto ownSize = [&] {
-    ReadClientSize(probe_, window_, &width, &height);
-    return width == DefaultClientWidth && height == DefaultClientHeight;
-  };
-  EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
-  EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
 }
 
 // A window manager that maps windows but never hands out the focus, and answers nothing else:

@@ -92,13 +92,17 @@ bool FrameByGeometry(const WindowConnection& connection, FrameExtents* extents,
   return true;
 }
 
-// Takes the window out of a maximised state, as a pager would ask.
-void LeaveMaximisedState(const WindowConnection& connection) {
+// Takes the window out of a maximised or full-screen state, as a pager would ask: a manager
+// that keeps either state gives the client area its size again whatever the window asks.
+void LeaveEnlargedStates(const WindowConnection& connection) {
   constexpr long RemoveState = 0;
+  const WindowAtoms& atoms = connection.Atoms;
+  SendManagerMessage(connection, atoms.NetWmState,
+                     {RemoveState, static_cast<long>(atoms.NetWmStateMaximizedVert),
+                      static_cast<long>(atoms.NetWmStateMaximizedHorz), ActivationFromApplication});
   SendManagerMessage(
-      connection, connection.Atoms.NetWmState,
-      {RemoveState, static_cast<long>(connection.Atoms.NetWmStateMaximizedVert),
-       static_cast<long>(connection.Atoms.NetWmStateMaximizedHorz), ActivationFromApplication});
+      connection, atoms.NetWmState,
+      {RemoveState, static_cast<long>(atoms.NetWmStateFullscreen), 0, ActivationFromApplication});
 }
 
 }  // namespace
@@ -235,7 +239,7 @@ void KeepClientSize(WindowConnection* connection, int32_t width, int32_t height)
   if (width == connection->RefusedWidth && height == connection->RefusedHeight) return;
   connection->RefusedWidth = width;
   connection->RefusedHeight = height;
-  if (connection->HasWindowManager) LeaveMaximisedState(*connection);
+  if (connection->HasWindowManager) LeaveEnlargedStates(*connection);
   XResizeWindow(connection->XDisplay, connection->Client, static_cast<unsigned>(connection->Width),
                 static_cast<unsigned>(connection->Height));
   XFlush(connection->XDisplay);

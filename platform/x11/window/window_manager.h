@@ -50,6 +50,7 @@ void CentreFrameByGeometryOnce(WindowConnection* connection);
 // moved window's position) is asked once more, less the difference.
 void CorrectFramePlacementOnce(WindowConnection* connection, unsigned long serial);
 
-// The client area was given another size (a maximise, a resize by the window manager or
-// another client): asks for its own size back, out of any maximised state, once per size given.
+// The client area was given another size (a maximise, full screen, a resize by the window
+// manager or another client): asks for its own size back, out of any maximised or full-screen
+// state, once per size given.
 void KeepClientSize(WindowConnection* connection, int32_t width, int32_t height);

@@ -24,6 +24,7 @@ struct WindowAtoms {
   Atom NetWmState = None;
   Atom NetWmStateMaximizedVert = None;
   Atom NetWmStateMaximizedHorz = None;
+  Atom NetWmStateFullscreen = None;
 };
 
 // Opens the display DISPLAY names, with the lost-connection and error handlers installed. Null
