@@ -48,6 +48,9 @@ inline constexpr int32_t FrameExtentsWaitMs = 500;
 // --- Pace and limits -------------------------------------------------------------------------
 // The pause between two frames, in milliseconds.
 inline constexpr int32_t FramePauseMs = 5;
+// The pause while the window cannot be seen: the scene goes on at about ten frames a second,
+// the processor nearly idle, and a close request still ends it within this long.
+inline constexpr int32_t HiddenFramePauseMs = 100;
 // The caption's frame rate is refreshed once more than this many seconds have passed.
 inline constexpr double RefreshAfterSeconds = 0.99;
 // Particle counts are formed in single precision, which is exact up to 2^24.

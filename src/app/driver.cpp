@@ -219,14 +219,27 @@ Failure PrepareWindow(Program& program) {
 }
 
 // What one frame hands the next: the event record, the clock and the step's path, each set
-// once before the first frame.
+// once before the first frame, and whether the window could be seen in the last one.
 struct FrameLoop {
   WindowEvent Event{};
   InlineClock Clock;
   StepPath Path;
+  bool Shown = true;
 };
 
-FrameLoop StartFrames() { return FrameLoop{WindowEvent{}, MakeInlineClock(), ChosenStepPath()}; }
+FrameLoop StartFrames() {
+  return FrameLoop{WindowEvent{}, MakeInlineClock(), ChosenStepPath(), true};
+}
+
+// A window that cannot be seen is not presented to, and its frames are paced down. Once it
+// shows again the frame-rate count starts afresh, so that the caption's next rate counts
+// shown frames alone.
+void PresentIfShown(Program& program, FrameLoop& loop) {
+  const bool shown = GraphicsWindowShown();
+  if (shown && !loop.Shown) StartFrameRate(&program.Rate);
+  loop.Shown = shown;
+  if (shown) PresentPixelSurface(program.Surface);
+}
 
 // One frame, in its fixed order; false once the program is to end: at the close request (taken
 // right after the caption step) or at Esc (after the pause).
@@ -242,10 +255,10 @@ bool RunFrame(Program& program, FrameLoop& loop) {
   StepParticlesWithClock(
       loop.Path, program.Field, program.RepelRadius, pointerX, pointerY,
       PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height}, loop.Clock);
-  PresentPixelSurface(program.Surface);
+  PresentIfShown(program, loop);
   CountFrame(&program.Rate, program.BaseCaption);
   if (PollWindowEvent(&loop.Event) != 0 && loop.Event.Type == EventWindowClose) return false;
-  PauseMs(FramePauseMs);
+  PauseMs(loop.Shown ? FramePauseMs : HiddenFramePauseMs);
   return ReadKey() != EscapeKeyText;
 }
 

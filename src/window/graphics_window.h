@@ -90,6 +90,10 @@ void QueryMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_
 // Moves the oldest queued event into *event and returns non-zero; returns 0 when none is queued.
 int32_t PollWindowEvent(WindowEvent* event);
 
+// Not a Windows-desktop operation: false while the window cannot be seen (minimised, unmapped,
+// wholly covered), when presenting a frame would show nobody anything; true otherwise.
+bool GraphicsWindowShown();
+
 // Sleeps for the given milliseconds.
 void PauseMs(int32_t milliseconds);
 

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,24 @@ long WmState(Display* display, Window window) {
 bool HasNetState(Display* display, Window window, const char* name) {
   std::vector<std::string> states = ReadAtomNames(display, window, "_NET_WM_STATE");
   return std::find(states.begin(), states.end(), name) != states.end();
+}
+
+// One interval of the caption's frame-rate count: the program's own clock marks it, so that
+// measuring over it needs no wait of the test's own.
+struct CountedInterval {
+  int Rate = -1;          // the frames the caption counted in it
+  double CpuShare = 0.0;  // the program's processor time in it, per second
+};
+
+// From one caption refresh to the next: `watch` has just seen a refresh.
+CountedInterval ToNextRefresh(CaptionWatch* watch, pid_t pid) {
+  const double cpu = CpuSeconds(pid);
+  const auto start = std::chrono::steady_clock::now();
+  if (!WaitForCaptionUpdates(watch, 1, PatientMs)) return {};
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {CaptionFrameRate(ReadUtf8Caption(watch->XDisplay, watch->Watched)),
+          (CpuSeconds(pid) - cpu) / wall};
 }
 
 class WindowManagerTest : public ProgramOnServer {
@@ -153,6 +172,57 @@ TEST_F(WindowManagerTest, MinimisedAndRestoredShowsTheSceneAgain) {
   Screenshot shot = ShotWhen(WholeFrameShown);
   SaveArtifact(shot, "restored_scene.png");
   EXPECT_TRUE(WholeFrameShown(shot)) << "the restored window does not show the scene";
+  TapKey(probe_, XK_Escape);
+  EXPECT_EQ(ExitStatusWithin(), 0);
+}
+
+// Minimised through the manager (WM_CHANGE_STATE), the program presents nothing and paces its
+// frames down, the processor nearly idle, while the scene goes on. Restored halfway through a
+// counting interval, its caption shows no rate of hidden and shown frames mixed: the next rate
+// is the full one.
+TEST_F(WindowManagerTest, MinimisedItIdlesAndRestoredItCountsAtFullRateAgain) {
+  // Hidden, the frames come about ten a second; this many is far from both rates.
+  constexpr int MostHiddenRate = 15;
+  StartProgram();
+  CaptionWatch watch;
+  StartCaptionWatch(&watch, probe_, window_);
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, FrameWaitMs)) << "no frames";
+  const CountedInterval shown = ToNextRefresh(&watch, program_.Pid);
+  ASSERT_GT(shown.Rate, 2 * MostHiddenRate) << "too slow to tell apart from minimised";
+
+  XIconifyWindow(probe_, window_, DefaultScreen(probe_));
+  XFlush(probe_);
+  ASSERT_TRUE(WaitUntil([&] { return WmState(probe_, window_) == IconicState; }))
+      << "the manager did not minimise the window";
+  // The interval under way counts frames of both kinds; the one after it hidden ones alone.
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, PatientMs)) << "no frames while minimised";
+  const CountedInterval hidden = ToNextRefresh(&watch, program_.Pid);
+  EXPECT_GT(hidden.Rate, 0) << "the scene stopped while minimised";
+  EXPECT_LE(hidden.Rate, MostHiddenRate) << "still drawing at full rate while minimised";
+  EXPECT_LT(hidden.CpuShare, shown.CpuShare / 4)
+      << hidden.CpuShare << " of a processor minimised, " << shown.CpuShare << " shown";
+
+  // Halfway through the interval: a count that went on across the restore would show a rate
+  // between the two. The wait only sets where the restore falls; the mended program passes at
+  // any point.
+  const auto refreshed = std::chrono::steady_clock::now();
+  WaitUntil([&] {
+    return std::chrono::steady_clock::now() - refreshed >= std::chrono::milliseconds(500);
+  });
+  SendToManager(probe_, window_, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+  ASSERT_TRUE(WaitUntil([&] { return WmState(probe_, window_) == NormalState; }))
+      << "the manager did not restore the window";
+  // A hidden frame under way as the window came back may still close a hidden interval.
+  int rate = -1;
+  for (int refresh = 0; refresh < 3 && rate < shown.Rate / 2; ++refresh) {
+    ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, PatientMs)) << "no frames after restoring";
+    rate = CaptionFrameRate(ReadUtf8Caption(probe_, window_));
+    if (rate < shown.Rate / 2) {
+      EXPECT_LE(rate, MostHiddenRate) << "a rate of hidden and shown frames together";
+    }
+  }
+  EXPECT_GE(rate, shown.Rate / 2) << "shown at " << shown.Rate << " before";
+  EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the restored window shows nothing";
   TapKey(probe_, XK_Escape);
   EXPECT_EQ(ExitStatusWithin(), 0);
 }

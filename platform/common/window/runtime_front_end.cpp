@@ -46,6 +46,7 @@ void ResetSharedState(int32_t width, int32_t height) {
   shared.PendingCaption.clear();
   shared.CaptionPending = false;
   shared.StopRequested = false;
+  shared.Hidden = false;
   shared.WindowLost.clear();
 }
 

@@ -1,6 +1,6 @@
-// What the program reads of the runtime's record (the pointer, the events, the keys), the same
-// for every front end: a window thread's or a page's events fill the record, and these take
-// from it under its lock.
+// What the program reads of the runtime's record (the pointer, the events, the keys, whether
+// the window is shown), the same for every front end: a window thread's or a page's events
+// fill the record, and these take from it under its lock.
 #include "runtime_shared.h"
 #include "window/graphics_window.h"
 
@@ -23,6 +23,12 @@ int32_t PollWindowEvent(WindowEvent* event) {
   RuntimeShared& shared = SharedRuntime();
   std::lock_guard<std::mutex> lock(shared.Lock);
   return PopEvent(&shared.Events, event) ? 1 : 0;
+}
+
+bool GraphicsWindowShown() {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  return !shared.Hidden;
 }
 
 std::string ReadKey() {

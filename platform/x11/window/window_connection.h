@@ -32,6 +32,8 @@ struct WindowConnection {
   int32_t RefusedWidth = 0;
   int32_t RefusedHeight = 0;
   bool Mapped = false;
+  bool Iconic = false;    // WM_STATE says so: a manager may keep an iconic window mapped
+  bool Obscured = false;  // wholly covered by other windows
   bool Focused = false;
   // Keys pressed and not yet released: with the detectable auto-repeat that window creation
   // asks for, a press of one of them is the server repeating it.

@@ -25,6 +25,7 @@ struct WindowAtoms {
   Atom NetWmStateMaximizedVert = None;
   Atom NetWmStateMaximizedHorz = None;
   Atom NetWmStateFullscreen = None;
+  Atom WmState = None;
 };
 
 // Opens the display DISPLAY names, with the lost-connection and error handlers installed. Null
