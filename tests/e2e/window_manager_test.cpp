@@ -1,7 +1,8 @@
 // The real program under a real window manager (openbox): framed, focused, not resizable or
 // maximisable, centred frame included, minimised and restored, and closed through the
 // manager's own close action. Then under each light manager and none: centred, and its size
-// kept against resizes and maximising.
+// kept against resizes, maximising and full screen; and under managers with a panel: a phone
+// photo's frame kept off the panel.
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -317,39 +318,94 @@ Window TopLevelOf(Display* display, Window window) {
   }
 }
 
-class EachWindowManager : public ProgramOnServer, public testing::WithParamInterface<ManagerCase> {
+// A rectangle of the screen, in root coordinates.
+struct Area {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool Holds(const Area& inner) const {
+    return inner.X >= X && inner.Y >= Y && inner.X + inner.Width <= X + Width &&
+           inner.Y + inner.Height <= Y + Height;
+  }
+};
+
+// The window's frame as the server has it, border included; empty when it cannot be read.
+Area FrameOf(Display* display, Window window) {
+  Window frame = TopLevelOf(display, window);
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (frame == 0 ||
+      XGetGeometry(display, frame, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+    return {};
+  }
+  return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+}
+
+// A server with a light window manager of the test's choice, and a panel beside it if asked.
+class ManagedServer : public ProgramOnServer {
  protected:
-  void SetUp() override {
-    ProgramOnServer::SetUp();
-    StartServer();
-    const ManagerCase& manager = GetParam();
-    if (manager.Command == nullptr) return;
+  // Starts `command` (none: no manager) and waits until it manages windows.
+  void StartManager(const char* command, bool ewmh) {
+    if (command == nullptr) return;
     // A home of its own: some managers write their settings there on first start.
     const std::string& home = home_.emplace("vendrasil-wm").Path();
     ASSERT_FALSE(home.empty());
     // fluxbox would otherwise open a dialog over the window about the wallpaper it cannot set.
     std::filesystem::create_directory(home + "/.fluxbox");
     std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
-    LaunchOptions launch;
-    launch.Display = server_.Name;
-    launch.Locale = "C";
-    launch.Environment = {{"HOME", home}};
-    ASSERT_TRUE(Launch(&manager_, manager.Command, launch));
+    ASSERT_TRUE(Launch(&manager_, command, HomeLaunch()));
     auto ready = [&] {
       return RedirectTaken(probe_) &&
-             (!manager.Ewmh ||
+             (!ewmh ||
               !ReadLongs(probe_, DefaultRootWindow(probe_), "_NET_SUPPORTING_WM_CHECK").empty());
     };
     ASSERT_TRUE(WaitUntil([&] { return ready() || !IsRunning(&manager_); }) && ready())
-        << manager.Command
-        << " did not start (scripts/setup-debian.sh installs it): " << manager_.Stderr;
+        << command << " did not start (scripts/setup-debian.sh installs it): " << manager_.Stderr;
   }
+  // Starts the panel `command` beside the manager and waits until the manager's work area
+  // leaves it room.
+  void StartPanel(const char* command) {
+    ASSERT_TRUE(Launch(&panel_, command, HomeLaunch()));
+    ASSERT_TRUE(WaitUntil([&] {
+                  const Area work = CurrentWorkArea();
+                  return (work.Height > 0 && work.Height < ServerHeight()) || !IsRunning(&panel_);
+                }) &&
+                IsRunning(&panel_))
+        << command << " did not start (scripts/setup-debian.sh installs it): " << panel_.Stderr;
+  }
+  // _NET_WORKAREA of the first desktop; empty when the manager sets none.
+  Area CurrentWorkArea() {
+    const std::vector<long> area = ReadLongs(probe_, DefaultRootWindow(probe_), "_NET_WORKAREA");
+    if (area.size() < 4) return {};
+    return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+            static_cast<int>(area[3])};
+  }
+  int ServerHeight() { return DisplayHeight(probe_, DefaultScreen(probe_)); }
   void TearDown() override {
+    Kill(&panel_);
     ProgramOnServer::TearDown();
     home_.reset();
   }
 
   std::optional<TemporaryFolder> home_;  // only for a manager
+  LaunchedProgram panel_;
+
+ private:
+  LaunchOptions HomeLaunch() const {
+    LaunchOptions launch;
+    launch.Display = server_.Name;
+    launch.Locale = "C";
+    launch.Environment = {{"HOME", home_ ? home_->Path() : std::string()}};
+    return launch;
+  }
+};
+
+class EachWindowManager : public ManagedServer, public testing::WithParamInterface<ManagerCase> {
+ protected:
+  void SetUp() override {
+    ManagedServer::SetUp();
+    StartServer();
+    StartManager(GetParam().Command, GetParam().Ewmh);
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Managers, EachWindowManager, testing::ValuesIn(ManagerCases),
@@ -364,18 +420,12 @@ TEST_P(EachWindowManager, CentresTheWholeWindow) {
   StartProgram();
   int left = 0, right = 0, top = 0, bottom = 0;
   auto centred = [&] {
-    Window frame = TopLevelOf(probe_, window_);
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (frame == 0 ||
-        XGetGeometry(probe_, frame, &root, &x, &y, &width, &height, &border, &depth) == 0) {
-      return false;
-    }
-    left = x;
-    top = y;
-    right = 1280 - (x + static_cast<int>(width + 2 * border));
-    bottom = 1024 - (y + static_cast<int>(height + 2 * border));
+    const Area frame = FrameOf(probe_, window_);
+    if (frame.Width == 0) return false;
+    left = frame.X;
+    top = frame.Y;
+    right = 1280 - (frame.X + frame.Width);
+    bottom = 1024 - (frame.Y + frame.Height);
     return std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1;
   };
   EXPECT_TRUE(WaitUntil(centred)) << "left " << left << ", right " << right << ", above " << top
@@ -439,6 +489,67 @@ TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
     };
     EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
     EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
+  }
+}
+
+// Window managers with a panel along the screen's bottom: icewm's own taskbar, and openbox with
+// a panel of its own beside it.
+struct PanelCase {
+  const char* Name;
+  const char* Manager;
+  const char* Panel;  // null: the manager's own
+};
+
+constexpr PanelCase PanelCases[] = {
+    {"icewm", "icewm", nullptr},
+    {"openbox_and_lxpanel", "openbox", "lxpanel"},
+};
+
+void PrintTo(const PanelCase& panel, std::ostream* out) { *out << panel.Name; }
+
+class ManagerWithPanel : public ManagedServer, public testing::WithParamInterface<PanelCase> {
+ protected:
+  void SetUp() override {
+    ManagedServer::SetUp();
+    XvfbOptions options;
+    options.Width = 1920;
+    options.Height = 1080;
+    StartServer(options);
+    StartManager(GetParam().Manager, true);
+    if (GetParam().Panel != nullptr) StartPanel(GetParam().Panel);
+    ASSERT_TRUE(WaitUntil([&] {
+      const Area work = CurrentWorkArea();
+      return work.Height > 0 && work.Height < ServerHeight();
+    })) << "the manager leaves no room for a panel";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Panels, ManagerWithPanel, testing::ValuesIn(PanelCases),
+                         [](const testing::TestParamInfo<PanelCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// A phone photo is fitted to the work area, frame included; centred on the whole screen its
+// frame would reach under the bottom panel, so it is centred on the work area instead.
+TEST_P(ManagerWithPanel, APhonePhotosFrameStaysInTheWorkArea) {
+  const std::string photos = VENDRASIL_PHOTOS;
+  for (const char* photo : {"phone-4032x3024.jpg", "phone-4032x3024-orientation-6.jpg"}) {
+    SCOPED_TRACE(photo);
+    StartProgram(nullptr, "C", {photos + "/" + photo});
+    // Once frames are drawn the program has long placed its frame.
+    ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
+                          FrameWaitMs));
+    const Area work = CurrentWorkArea();
+    Area frame;
+    EXPECT_TRUE(WaitUntil([&] {
+      frame = FrameOf(probe_, window_);
+      return work.Holds(frame);
+    })) << "frame "
+        << frame.Width << " x " << frame.Height << " at " << frame.X << ", " << frame.Y
+        << "; work area " << work.Width << " x " << work.Height << " at " << work.X << ", "
+        << work.Y;
+    SendCloseRequest(probe_, window_);
+    EXPECT_EQ(ExitStatusWithin(), 0);
   }
 }
 

@@ -22,6 +22,7 @@ struct WindowConnection {
   int32_t Width = 0;
   int32_t Height = 0;
   ScreenRect Monitor;   // the monitor the window is centred on
+  ScreenRect WorkArea;  // the monitor less its panels: the frame stays within it
   WindowOrigin Origin;  // where the window was placed, in root coordinates: the client area's
                         // corner, or the frame's once a window manager has said how large it is
   bool HasWindowManager = false;

@@ -17,6 +17,7 @@
 #include "window_icon.h"
 #include "window_manager.h"
 #include "window_placement.h"
+#include "work_area.h"
 #include "x11_errors.h"
 #include "x11_pixel_format.h"
 
@@ -86,7 +87,9 @@ bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
   Display* display = connection->XDisplay;
   connection->Monitor =
       MonitorUnderPointer(connection->XDisplay, connection->Root, connection->Screen);
-  WindowOrigin origin = CentreOn(connection->Monitor, connection->Width, connection->Height);
+  connection->WorkArea = WorkAreaOn(display, connection->Root, connection->Monitor);
+  WindowOrigin origin = CentreFrameOn(connection->Monitor, connection->WorkArea, connection->Width,
+                                      connection->Height, {});
   connection->Origin = origin;
   XSetWindowAttributes attributes{};
   attributes.background_pixel =

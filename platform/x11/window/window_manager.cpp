@@ -30,8 +30,8 @@ Window ReadWindowId(Display* display, Window window, Atom property) {
 // frame away from the position asked (none for a manager that follows the rules).
 void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents,
                        WindowOrigin shift) {
-  WindowOrigin centred =
-      CentreFrameOn(connection->Monitor, connection->Width, connection->Height, extents);
+  WindowOrigin centred = CentreFrameOn(connection->Monitor, connection->WorkArea, connection->Width,
+                                       connection->Height, extents);
   connection->Origin = {centred.X - shift.X, centred.Y - shift.Y};
   connection->FrameCentred = true;
   XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X, connection->Origin.Y);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "work_area.h"
+
 #include "monitors.h"
 #include "window/graphics_window.h"
 #include "window_manager.h"
@@ -70,6 +72,13 @@ FrameExtents ExpectedFrame(WindowConnection* probe) {
 
 }  // namespace
 
+ScreenRect WorkAreaOn(Display* display, Window root, const ScreenRect& monitor) {
+  ScreenRect work;
+  if (!ReadWorkArea(display, root, &work)) return monitor;
+  const ScreenRect area = Intersection(monitor, work);
+  return area.Width > 0 && area.Height > 0 ? area : monitor;
+}
+
 bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   // Before any other Xlib call of the process, as OpenGraphicsWindow does.
   XInitThreads();
@@ -80,10 +89,8 @@ bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   probe.Screen = DefaultScreen(probe.XDisplay);
   probe.Root = RootWindow(probe.XDisplay, probe.Screen);
   probe.Atoms = InternWindowAtoms(probe.XDisplay);
-  ScreenRect area = MonitorUnderPointer(probe.XDisplay, probe.Root, probe.Screen);
-  if (ScreenRect work; ReadWorkArea(probe.XDisplay, probe.Root, &work)) {
-    area = Intersection(area, work);
-  }
+  const ScreenRect monitor = MonitorUnderPointer(probe.XDisplay, probe.Root, probe.Screen);
+  const ScreenRect area = WorkAreaOn(probe.XDisplay, probe.Root, monitor);
   const ScreenRect room = ClientRoomIn(area, ExpectedFrame(&probe));
   CloseRuntimeDisplay(probe.XDisplay);
   *clientWidth = room.Width;
