@@ -1,11 +1,13 @@
-// StepParticles with a clock of the caller's type, so that the clock is read inline on the
-// step's hot path: any callable that gives seconds as a double. The program passes its
-// platform's inline counter read; the scene sees only this interface.
+// StepParticles, and the plain step it is held to, with a clock of the caller's type, so that
+// the clock is read inline on the step's hot path: any callable that gives seconds as a double.
+// The program passes its platform's inline counter read; the scene sees only this interface.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "knobs.h"
+#include "scene/fast_trig.h"
 #include "scene/lane_kernels.h"
 #include "scene/particle_field.h"
 #include "scene/step_paths.h"
@@ -36,6 +38,39 @@ void StepParticlesWithClock(StepPath path, ParticleField& field, int32_t repelRa
 #endif
   (void)narrowIndices;
   portable::StepInBlocks<ScalarLanes>(particles, count, inputs, clock);
+}
+
+// StepParticlesPlain reading `clock` as the vector paths read theirs, so that the plain law can
+// be timed with the same inline counter as they are.
+template <class Clock>
+void StepParticlesPlainWithClock(ParticleField& field, int32_t repelRadius, int32_t pointerX,
+                                 int32_t pointerY, PixelView pixels, Clock clock) {
+  const double pointerAtX = pointerX;
+  const double pointerAtY = pointerY;
+  for (Particle& particle : field) {
+    const double x = particle.X;
+    const double y = particle.Y;
+    const double distance = PointDistance(pointerAtX, pointerAtY, x, y);
+    // A particle exactly under the pointer has no direction to flee in and an infinite push
+    // that would turn its position into NaN for good. It stays put for this frame and is still
+    // plotted; the next frame in which the pointer is elsewhere pushes it as usual.
+    if (distance == 0.0) {
+      PlotParticle(particle, pixels);
+      continue;
+    }
+    // dx first: angle 0 points straight down, so its sine is the horizontal share.
+    const double angle = ArcTangent(x - pointerAtX, y - pointerAtY);
+    const double push = repelRadius / distance;
+    const double sinA = FastSin(angle);
+    const double t1 = clock();
+    particle.X =
+        ((FastCos(t1) * HorizontalWobble + push) * sinA + x) + (particle.HomeX - x) / ReturnDivisor;
+    const double cosA = FastCos(angle);
+    const double t2 = clock();
+    particle.Y = ((FastSin(t2 / VerticalWobbleTimeDivisor) * VerticalWobble + push) * cosA + y) +
+                 (particle.HomeY - y) / ReturnDivisor;
+    PlotParticle(particle, pixels);
+  }
 }
 
 }  // namespace
