@@ -159,33 +159,47 @@ void PixelIndices(typename L::Doubles x, typename L::Doubles y, double width,
 // --- The motion law -----------------------------------------------------------------------------
 
 // The clock readings of a block, one particle at a time, in the law's order: two per particle,
-// Times[0] then Times[1]; none for a particle under the pointer (its distance, the root of this
-// sum, is 0), which stays put as in the plain step. With Particles null it reads nothing.
+// Times[0] then Times[1]; none for a particle under the pointer (its distance, the root of the
+// sum of squares, is 0), which stays put as in the plain step. With Particles null it reads
+// nothing.
 template <class L, class Clock>
 struct BlockTimeReader {
   const Particle* Particles;
   const StepInputs* Inputs;
   Clock* TheClock;
   double (*Times)[L::Width];
+  unsigned MovingLanes = 0;
 
-  // Reads the times of the block's particle k.
-  void Read(size_t k) {
+  // Finds the particles that read the clock, the whole block at once.
+  void FindMoving() {
     if (Particles == nullptr) return;
-    const double dx = Particles[k].X - Inputs->PointerX;
-    const double dy = Particles[k].Y - Inputs->PointerY;
-    Times[0][k] = Times[1][k] = 0.0;
-    if (dx * dx + dy * dy != 0.0) {
-      Times[0][k] = (*TheClock)();
-      Times[1][k] = (*TheClock)();
-    }
+    typename L::Doubles x, y, homeX, homeY;
+    L::LoadPositions(Particles, &x, &y, &homeX, &homeY);
+    const typename L::Doubles dx = L::Sub(x, L::Broadcast(Inputs->PointerX));
+    const typename L::Doubles dy = L::Sub(y, L::Broadcast(Inputs->PointerY));
+    const typename L::Doubles squares = L::Add(L::Mul(dx, dx), L::Mul(dy, dy));
+    MovingLanes = ~L::LanesSet(L::Equal(squares, L::Broadcast(0.0)));
+  }
+  // Reading r of the block's 2 x L::Width: the first or second time of particle r / 2.
+  void Read(size_t r) {
+    if (Particles == nullptr) return;
+    const size_t k = r / 2;
+    Times[r % 2][k] = ((MovingLanes >> k) & 1u) != 0 ? (*TheClock)() : 0.0;
+  }
+  // The readings that fall to slot s of the block's eight, spread evenly and in order, so
+  // that each stands beside a share of the block's vector work.
+  void AtSlot(size_t slot) {
+    constexpr size_t Readings = 2 * L::Width;
+    for (size_t r = (slot * Readings + 7) / 8; r < ((slot + 1) * Readings + 7) / 8; ++r) Read(r);
   }
   void ReadAll() {
-    for (size_t k = 0; k < L::Width; ++k) Read(k);
+    FindMoving();
+    for (size_t r = 0; r < 2 * L::Width; ++r) Read(r);
   }
 };
 
 // Moves and plots particles[0 .. L::Width - 1] with the block's clock readings, and between its
-// stages takes the next block's readings, one particle at a time, so that the counter's
+// stages takes the next block's readings, a reading or two at a time, so that the counter's
 // latency overlaps this block's vector work.
 template <class L, class Reader>
 void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[L::Width],
@@ -197,27 +211,31 @@ void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[
   L::LoadPositions(particles, &x, &y, &homeX, &homeY);
   const D dx = L::Sub(x, L::Broadcast(in.PointerX));
   const D dy = L::Sub(y, L::Broadcast(in.PointerY));
+  next.FindMoving();
+  next.AtSlot(0);
   // PointDistance(pointer, position): the same differences, dx * dx rounded first.
   const D distance = L::Sqrt(L::Add(L::Mul(dx, dx), L::Mul(dy, dy)));
-  next.Read(0);
+  const D push = L::Div(L::Broadcast(in.Radius), distance);
+  next.AtSlot(1);
   // dx first: angle 0 points straight down, so its sine is the horizontal share.
   const D angle = ArcTangentOf<L>(dx, dy);
-  const D push = L::Div(L::Broadcast(in.Radius), distance);
-  if constexpr (Width > 1) next.Read(1);
+  next.AtSlot(2);
+  const D returnX = L::Div(L::Sub(homeX, x), L::Broadcast(ReturnDivisor));
+  const D returnY = L::Div(L::Sub(homeY, y), L::Broadcast(ReturnDivisor));
   const D sinA = Sine<L>(angle);
+  next.AtSlot(3);
   const D cosA = Cosine<L>(angle);
-  if constexpr (Width > 2) next.Read(2);
+  next.AtSlot(4);
   const D wobbleX = L::Mul(Cosine<L>(L::LoadScalars(times[0])), L::Broadcast(HorizontalWobble));
-  const D movedX = L::Add(L::Add(L::Mul(L::Add(wobbleX, push), sinA), x),
-                          L::Div(L::Sub(homeX, x), L::Broadcast(ReturnDivisor)));
+  const D movedX = L::Add(L::Add(L::Mul(L::Add(wobbleX, push), sinA), x), returnX);
+  next.AtSlot(5);
   // Halving is exact, so this product has the bits of the division by 2.0.
   static_assert(VerticalWobbleTimeDivisor == 2.0);
   const D halfTime = L::Mul(L::LoadScalars(times[1]), L::Broadcast(0.5));
   const D wobbleY = L::Mul(Sine<L>(halfTime), L::Broadcast(VerticalWobble));
-  if constexpr (Width > 3) next.Read(3);
-  static_assert(Width <= 4);
-  const D movedY = L::Add(L::Add(L::Mul(L::Add(wobbleY, push), cosA), y),
-                          L::Div(L::Sub(homeY, y), L::Broadcast(ReturnDivisor)));
+  next.AtSlot(6);
+  const D movedY = L::Add(L::Add(L::Mul(L::Add(wobbleY, push), cosA), y), returnY);
+  next.AtSlot(7);
   const typename L::Mask still = L::Equal(distance, L::Broadcast(0.0));
   x = L::Select(still, x, movedX);
   y = L::Select(still, y, movedY);
