@@ -158,6 +158,33 @@ void PixelIndices(typename L::Doubles x, typename L::Doubles y, double width,
 
 // --- The motion law -----------------------------------------------------------------------------
 
+// What the step keeps of a clock reading, and how a block's row of them becomes seconds: a
+// clock that gives seconds is kept as it reads.
+template <class Clock>
+struct ClockReadings {
+  using Reading = double;
+  static Reading Take(Clock& clock) { return clock(); }
+  template <class L>
+  static typename L::Doubles Seconds(const Clock&, const Reading* row) {
+    return L::LoadScalars(row);
+  }
+};
+
+// A counted clock's readings are its ticks since its origin, scaled a row at a time: the
+// product and then the sum, as CounterSeconds rounds them.
+template <class Source>
+struct ClockReadings<CountedClock<Source>> {
+  using Reading = int64_t;
+  static Reading Take(const CountedClock<Source>& clock) {
+    return static_cast<int64_t>(clock.Source->Ticks() - clock.OriginTicks);
+  }
+  template <class L>
+  static typename L::Doubles Seconds(const CountedClock<Source>& clock, const Reading* row) {
+    return L::Add(L::Broadcast(clock.OriginSeconds),
+                  L::Mul(L::DoublesOfWholes(row), L::Broadcast(clock.SecondsPerTick)));
+  }
+};
+
 // The clock readings of a block, one particle at a time, in the law's order: two per particle,
 // Times[0] then Times[1]; none for a particle under the pointer (its distance, the root of the
 // sum of squares, is 0), which stays put as in the plain step. With Particles null it reads
@@ -166,8 +193,10 @@ template <class L, class Clock>
 struct BlockTimeReader {
   const Particle* Particles;
   const StepInputs* Inputs;
+  using Readings = ClockReadings<Clock>;
+  using Reading = typename Readings::Reading;
   Clock* TheClock;
-  double (*Times)[L::Width];
+  Reading (*Times)[L::Width];
   unsigned MovingLanes = 0;
 
   // Finds the particles that read the clock, the whole block at once.
@@ -184,17 +213,23 @@ struct BlockTimeReader {
   void Read(size_t r) {
     if (Particles == nullptr) return;
     const size_t k = r / 2;
-    Times[r % 2][k] = ((MovingLanes >> k) & 1u) != 0 ? (*TheClock)() : 0.0;
+    Times[r % 2][k] = ((MovingLanes >> k) & 1u) != 0 ? Readings::Take(*TheClock) : Reading{};
   }
   // The readings that fall to slot s of the block's eight, spread evenly and in order, so
   // that each stands beside a share of the block's vector work.
   void AtSlot(size_t slot) {
-    constexpr size_t Readings = 2 * L::Width;
-    for (size_t r = (slot * Readings + 7) / 8; r < ((slot + 1) * Readings + 7) / 8; ++r) Read(r);
+    constexpr size_t Count = 2 * L::Width;
+    for (size_t r = (slot * Count + 7) / 8; r < ((slot + 1) * Count + 7) / 8; ++r) Read(r);
   }
   void ReadAll() {
     FindMoving();
     for (size_t r = 0; r < 2 * L::Width; ++r) Read(r);
+  }
+  // A row of the block's readings, Times[0] or Times[1] of a block read with this clock, in
+  // seconds.
+  template <class Lanes>
+  typename Lanes::Doubles Seconds(const Reading* row) const {
+    return Readings::template Seconds<Lanes>(*TheClock, row);
   }
 };
 
@@ -202,8 +237,8 @@ struct BlockTimeReader {
 // stages takes the next block's readings, a reading or two at a time, so that the counter's
 // latency overlaps this block's vector work.
 template <class L, class Reader>
-void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[L::Width],
-               Reader& next) {
+void StepBlock(Particle* particles, const StepInputs& in,
+               const typename Reader::Reading (*times)[L::Width], Reader& next) {
   using D = typename L::Doubles;
   constexpr size_t Width = L::Width;
 
@@ -226,12 +261,13 @@ void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[
   next.AtSlot(3);
   const D cosA = Cosine<L>(angle);
   next.AtSlot(4);
-  const D wobbleX = L::Mul(Cosine<L>(L::LoadScalars(times[0])), L::Broadcast(HorizontalWobble));
+  const D wobbleX =
+      L::Mul(Cosine<L>(next.template Seconds<L>(times[0])), L::Broadcast(HorizontalWobble));
   const D movedX = L::Add(L::Add(L::Mul(L::Add(wobbleX, push), sinA), x), returnX);
   next.AtSlot(5);
   // Halving is exact, so this product has the bits of the division by 2.0.
   static_assert(VerticalWobbleTimeDivisor == 2.0);
-  const D halfTime = L::Mul(L::LoadScalars(times[1]), L::Broadcast(0.5));
+  const D halfTime = L::Mul(next.template Seconds<L>(times[1]), L::Broadcast(0.5));
   const D wobbleY = L::Mul(Sine<L>(halfTime), L::Broadcast(VerticalWobble));
   next.AtSlot(6);
   const D movedY = L::Add(L::Add(L::Mul(L::Add(wobbleY, push), cosA), y), returnY);
@@ -264,7 +300,8 @@ void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[
 // waits for its own readings.
 template <class L, class Clock>
 void StepInBlocks(Particle* particles, size_t count, const StepInputs& inputs, Clock clock) {
-  alignas(32) double times[2][2][L::Width] = {};
+  using Reading = typename ClockReadings<Clock>::Reading;
+  alignas(32) Reading times[2][2][L::Width] = {};
   size_t current = 0;
   size_t index = 0;
   if (count >= L::Width) {
@@ -278,7 +315,7 @@ void StepInBlocks(Particle* particles, size_t count, const StepInputs& inputs, C
     current ^= 1;
   }
   for (; index < count; ++index) {
-    double tailTimes[2][1] = {};
+    Reading tailTimes[2][1] = {};
     BlockTimeReader<ScalarLanes, Clock> tail{particles + index, &inputs, &clock, tailTimes};
     tail.ReadAll();
     BlockTimeReader<ScalarLanes, Clock> none{nullptr, &inputs, &clock, tailTimes};
