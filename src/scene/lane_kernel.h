@@ -85,8 +85,11 @@ typename L::Doubles ArcTangentPolynomial(typename L::Doubles s) {
 // above tan(pi/8) atan t = pi/4 + atan((t - 1) / (t + 1)), so one division leaves
 // |u| <= tan(pi/8), where u + u^3 P(u^2) follows atan u to well below an ulp. The octant's
 // multiple of pi/4 is added last, in two parts, so that the result is rounded once.
+// Always inlined: the compiler would call it, and a call in the step spills the block's live
+// vectors around it, operations that then stand beside the clock readings.
 template <class L>
-typename L::Doubles ArcTangentOf(typename L::Doubles y, typename L::Doubles x) {
+[[gnu::always_inline]] inline typename L::Doubles ArcTangentOf(typename L::Doubles y,
+                                                               typename L::Doubles x) {
   using D = typename L::Doubles;
   using M = typename L::Mask;
   const D ax = L::Abs(x);
