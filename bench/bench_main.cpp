@@ -22,7 +22,8 @@ struct Figure {
   double NsPerPeriod = 0.0;
 };
 
-// Keeps the median of each benchmark (or its single run without repetitions).
+// Keeps the median of each benchmark (or its single run without repetitions), and the fastest
+// repetition of those that compute it.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -30,7 +31,9 @@ class TableReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if (run.error_occurred || !(median || single)) continue;
+      const bool fastest =
+          run.run_type == Run::RT_Aggregate && run.aggregate_name == FastestStatistic;
+      if (run.error_occurred || !(median || single || fastest)) continue;
       Figure figure;
       figure.NsPerIteration =
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
@@ -38,10 +41,11 @@ class TableReporter : public benchmark::ConsoleReporter {
       if (counter != run.counters.end()) figure.NsPerParticle = counter->second.value * 1e9;
       auto period = run.counters.find(PeriodCounter);
       if (period != run.counters.end()) figure.NsPerPeriod = period->second.value * 1e9;
-      Figures[run.run_name.function_name] = figure;
+      (fastest ? Fastest : Figures)[run.run_name.function_name] = figure;
     }
   }
   std::map<std::string, Figure> Figures;
+  std::map<std::string, Figure> Fastest;
 };
 
 double Get(const std::map<std::string, Figure>& figures, const std::string& name,
@@ -82,7 +86,7 @@ double StepRowsAndFlatness(const std::map<std::string, Figure>& f, bool inside) 
   return Divide(most, least);
 }
 
-void PrintTable(const std::map<std::string, Figure>& f) {
+void PrintTable(const std::map<std::string, Figure>& f, const std::map<std::string, Figure>& fast) {
   std::printf("\nvendrasil bench: medians; path chosen: %s\n", StepPathName(ChosenStepPath()));
   std::printf("| %-44s | %17s | %-9s |\n", "benchmark", "median", "target");
   std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(19, '-').c_str(),
@@ -127,6 +131,12 @@ void PrintTable(const std::map<std::string, Figure>& f) {
   Ratio("step / two readings, default, pointer inside", Divide(step, readings), "<= 1.25");
   Ratio("step / two readings, default, pointer away", Divide(away, readings), "<= 1.25");
   Ratio("step / readings and arithmetic summed", Divide(step, readings + arithmetic), "");
+  // The fastest repetitions: the step where its core was to itself.
+  const double fastReadings = Get(fast, "readings/default", true);
+  Ratio("the fastest: step / two readings, inside",
+        Divide(Get(fast, "step/default/pointer-inside", true), fastReadings), "");
+  Ratio("the fastest: step / two readings, away",
+        Divide(Get(fast, "step/default/pointer-away", true), fastReadings), "");
   Ratio("reference / step (default, pointer inside)", Divide(reference, step), ">= 2.5");
   Ratio("step per particle, away, largest/smallest", flatAway, "<= 1.10");
   Ratio("step per particle, inside, largest/smallest", flatInside, "<= 1.10");
@@ -172,7 +182,7 @@ int main(int argc, char** argv) {
   RegisterSurfaceBenchmarks(servers);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTable(reporter.Figures);
+  PrintTable(reporter.Figures, reporter.Fastest);
   std::fflush(stdout);
   benchmark::Shutdown();
   EndProgram(0);

@@ -5,6 +5,8 @@
 
 // The name of the seconds-per-particle counter of the scene benchmarks.
 inline constexpr char ParticleCounter[] = "s/particle";
+// The name of the fastest repetition's statistic, kept beside the medians.
+inline constexpr char FastestStatistic[] = "fastest";
 // The seconds per frame of a frame loop, its pause included.
 inline constexpr char PeriodCounter[] = "s/period";
 

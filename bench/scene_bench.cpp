@@ -4,7 +4,9 @@
 // each path the dispatcher can take; and one reading of the clock.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bench/bench_scene.h"
 #include "bench/bench_table.h"
@@ -84,23 +86,32 @@ void ClockBench(benchmark::State& state, bool inlineRead) {
       Readings, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Also the fastest of the repetitions: the step swings with what else runs on its core, and
+// its fastest repetition beside the readings' fastest shows it where its core was quiet.
+benchmark::internal::Benchmark* WithFastest(benchmark::internal::Benchmark* bench) {
+  return bench->ComputeStatistics(FastestStatistic, [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+  });
+}
+
 }  // namespace
 
 void RegisterSceneBenchmarks() {
   for (uint32_t side : BenchPictureSides) {
     const std::string name = BenchSceneName(side);
     for (bool inside : {false, true}) {
-      benchmark::RegisterBenchmark(
-          ("step/" + name + (inside ? "/pointer-inside" : "/pointer-away")).c_str(), StepBench,
-          side, inside)
+      WithFastest(benchmark::RegisterBenchmark(
+                      ("step/" + name + (inside ? "/pointer-inside" : "/pointer-away")).c_str(),
+                      StepBench, side, inside))
           ->Unit(benchmark::kMillisecond);
     }
   }
   const std::string name = BenchSceneName(DefaultPictureSide);
-  benchmark::RegisterBenchmark(("readings/" + name).c_str(), ReadingsBench, DefaultPictureSide)
+  WithFastest(
+      benchmark::RegisterBenchmark(("readings/" + name).c_str(), ReadingsBench, DefaultPictureSide))
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("constant-clock/" + name).c_str(), ConstantClockBench,
-                               DefaultPictureSide)
+  WithFastest(benchmark::RegisterBenchmark(("constant-clock/" + name).c_str(), ConstantClockBench,
+                                           DefaultPictureSide))
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("reference/" + name).c_str(), ReferenceBench, DefaultPictureSide)
       ->Unit(benchmark::kMillisecond);
