@@ -16,10 +16,26 @@ option(VENDRASIL_WERROR "Treat compiler warnings as errors (the test command doe
 set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
     CACHE FILEPATH "JPEG file the program embeds")
 
-# The platform: x11 is the X11 window system over the display-free pieces that Linux systems
-# share (platform/linux); windows is the real Windows with a window runtime of our own; web is
-# a page in the browser (Emscripten). platform/README.md lists what each platform folder provides.
-set(_vendrasil_platforms x11 windows web)
+# The platforms, one row each: its name, its folder of packaging/, and the folders of
+# platform/ that make it, in the order they are added (platform/common comes before them all).
+# platform/README.md says what each folder provides.
+#   x11:     our own declarations of the Windows names, what every POSIX system shares, the
+#            imaging service over the picture formats' libraries, what every Linux desktop
+#            shares, and the X11 window system;
+#   windows: the real Windows, with a window runtime of our own;
+#   web:     our own declarations of the Windows names and the page in the browser
+#            (Emscripten), which compiles the POSIX and imaging pieces it shares by path.
+set(_vendrasil_platforms)
+macro(vendrasil_platform name packaging)
+  list(APPEND _vendrasil_platforms ${name})
+  set(VENDRASIL_PLATFORM_PACKAGING_${name} ${packaging})
+  set(VENDRASIL_PLATFORM_PARTS_${name} ${ARGN})
+endmacro()
+#                  name    packaging  parts
+vendrasil_platform(x11     linux      include posix imaging freedesktop x11)
+vendrasil_platform(windows windows    windows)
+vendrasil_platform(web     web        include web)
+
 list(JOIN _vendrasil_platforms ", " _vendrasil_platform_names)
 if(WIN32)
   set(_vendrasil_default_platform windows)

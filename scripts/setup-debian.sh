@@ -35,7 +35,7 @@ run_packages=(
 # exact one.
 test_packages=(
   libxtst-dev libgtest-dev libbenchmark-dev libsleef-dev libmpfr-dev libjpeg-turbo-progs
-  xvfb xauth x11-utils openbox fluxbox icewm twm locales valgrind dbus-daemon
+  xvfb xauth x11-utils openbox fluxbox icewm twm lxpanel locales valgrind dbus-daemon
   clang libclang-rt-dev clang-tidy
   shellcheck clang-format
   dpkg-dev file lintian desktop-file-utils

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "inline_clock.h"
+#include "platform_clock.h"
 #include "scene/particle_field.h"
 #include "scene/step_paths.h"
 #include "scene/timed_step.h"

@@ -60,28 +60,78 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageLine() { return "Usage: vendrasil [OPTION]... [PICTURE]\n"; }
 
-std::string HelpText() {
+namespace {
+
+// A term and what it means, as the help lists options, keys and the mouse.
+struct HelpEntry {
+  const char* Term;
+  const char* Meaning;
+};
+
+constexpr HelpEntry OptionEntries[] = {
+    {"    --actual-size", "do not scale the picture down to fit the screen"},
+    {"-h, --help", "show this help and exit"},
+    {"-V, --version", "show the name and version and exit"},
+};
+
+constexpr HelpEntry WindowEntries[] = {
+    {"mouse pointer", "pushes the particles away"},
+    {"left mouse button", "held alone, weakens the push; let go, restores it"},
+    {"Esc, close button", "end the program"},
+};
+
+// A terminal keeps the text's lines and lines the meanings up in a column; a window of its own
+// (a message box) sets proportional type and breaks lines itself, so each paragraph is one line
+// and each term comes before its meaning.
+std::string Paragraph(const std::string& text, HelpLayout layout) {
+  if (layout == HelpLayout::Terminal) return text + "\n";
+  std::string joined;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\n') {
+      joined += text[at];
+      continue;
+    }
+    joined += ' ';
+    while (at + 1 < text.size() && text[at + 1] == ' ') ++at;
+  }
+  return joined + "\n";
+}
+
+template <size_t Count>
+std::string EntryLines(const HelpEntry (&entries)[Count], size_t column, HelpLayout layout) {
+  std::string lines;
+  for (const HelpEntry& entry : entries) {
+    std::string term = entry.Term;
+    if (layout == HelpLayout::Terminal) {
+      lines += "  " + term + std::string(column - term.size(), ' ') + entry.Meaning + "\n";
+    } else {
+      lines += term.substr(term.find_first_not_of(' ')) + ": " + entry.Meaning + "\n";
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string HelpText(HelpLayout layout) {
+  const char* why =
+      layout == HelpLayout::Terminal ? "its one line on stderr says why" : "a message says why";
   return UsageLine() +
-         "Turns a picture into a field of particles that flee the mouse pointer.\n"
-         "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
-         "picture file to show instead, known by its contents whatever its name:\n"
-         "  " +
-         PictureFormatsRead() +
-         ";\n"
-         "turned upright as its EXIF orientation says. A picture whose window would\n"
-         "not fit the screen is scaled down until it does.\n"
-         "\n"
-         "      --actual-size  do not scale the picture down to fit the screen\n"
-         "  -h, --help         show this help and exit\n"
-         "  -V, --version      show the name and version and exit\n"
-         "\n"
-         "In the window:\n"
-         "  mouse pointer       pushes the particles away\n"
-         "  left mouse button   held alone, weakens the push; let go, restores it\n"
-         "  Esc, close button   end the program\n"
-         "\n"
-         "Exit status: 0 when the program is ended with Esc or the close button, 1 when it\n"
-         "cannot start (its one line on stderr says why), 2 for a wrong command line.\n";
+         Paragraph("Turns a picture into a field of particles that flee the mouse pointer.\n"
+                   "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
+                   "picture file to show instead, known by its contents whatever its name:\n"
+                   "  " +
+                       PictureFormatsRead() +
+                       ";\n"
+                       "turned upright as its EXIF orientation says. A picture whose window would\n"
+                       "not fit the screen is scaled down until it does.",
+                   layout) +
+         "\n" + EntryLines(OptionEntries, 19, layout) + "\nIn the window:\n" +
+         EntryLines(WindowEntries, 20, layout) + "\n" +
+         Paragraph("Exit status: 0 when the program is ended with Esc or the close button, 1 when "
+                   "it\ncannot start (" +
+                       std::string(why) + "), 2 for a wrong command line.",
+                   layout);
 }
 
 std::string VersionText() { return "vendrasil " VENDRASIL_VERSION "\n"; }

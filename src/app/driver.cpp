@@ -7,9 +7,10 @@
 
 #include "app/picture_fit.h"
 #include "app/screen_size.h"
-#include "inline_clock.h"
+#include "platform_clock.h"
 #include "knobs.h"
 #include "picture/imaging.h"
+#include "picture/jpeg_orientation.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_file.h"
 #include "picture/picture_text.h"
@@ -35,6 +36,8 @@ struct Program {
   ULONG_PTR ImagingToken = 0;
   std::string PictureText;
   GpBitmap* DecodedPicture = nullptr;
+  // The EXIF orientation the picture file states, read by the program itself; 0 for none.
+  uint16_t FileOrientation = 0;
   // The decoded picture scaled to fit the screen and turned upright, when it is not shown as
   // it is; disposed of once the working picture is made from it.
   GpBitmap* ShownPicture = nullptr;
@@ -107,9 +110,18 @@ Failure DecodePicture(Program& program, const std::string& picturePath) {
       return Failed(program.PictureName, problem);
     }
     program.DecodedPicture = DecodePictureBytes(pictureFile.data(), pictureFile.size(), &status);
+    program.FileOrientation = ReadJpegOrientation(pictureFile.data(), pictureFile.size());
   }
   if (program.DecodedPicture != nullptr) return {};
   return DecodingProblem(program, status);
+}
+
+// The orientation the imaging service reports, else the one the file states (Windows' imaging
+// library under Wine reports none for a JPEG file), else 1.
+uint16_t ShownOrientation(const Program& program) {
+  const uint16_t reported = ReportedOrientation(program.DecodedPicture);
+  if (reported != 0) return reported;
+  return program.FileOrientation != 0 ? program.FileOrientation : 1;
 }
 
 // The picture's sides as it is shown, upright.
@@ -133,7 +145,7 @@ PictureSides WorkAreaRoom() {
 // screen, is first drawn upright at the size it is shown at, and the working picture is made
 // from that. Any other picture goes on as it is.
 Failure MakeShownPicture(Program& program, bool actualSize) {
-  const uint16_t orientation = ReadPictureOrientation(program.DecodedPicture);
+  const uint16_t orientation = ShownOrientation(program);
   const PictureSides upright = UprightSides(program.DecodedPicture, orientation);
   const PictureSides shown =
       FitPicture(upright, actualSize ? PictureSides{} : WorkAreaRoom(), actualSize);
@@ -157,8 +169,12 @@ Failure MakeWorkingPictureOf(Program& program) {
                                               &program.ParticleCount, &drawn);
   GdipDisposeImage(program.ShownPicture);
   program.ShownPicture = nullptr;
-  // Without a working picture there is nothing to draw into: that is the picture's size.
   if (program.WorkingPicture != nullptr && drawn != Ok) return DecodingProblem(program, drawn);
+  // Without a working picture there is nothing to draw into: the picture is too large to hold
+  // at its half size (shown at its actual size), or too small to have one.
+  if (program.WorkingPicture == nullptr && (drawn == OutOfMemory || drawn == ValueOverflow)) {
+    return DecodingProblem(program, drawn);
+  }
   return WorkingPictureProblem(program);
 }
 
@@ -167,7 +183,7 @@ Failure PreparePicture(Program& program, const std::string& picturePath, bool ac
   if (!StartImaging(&program.ImagingToken)) {
     return Failed("the imaging service did not start", LastPlatformFailure());
   }
-  if (!picturePath.empty()) program.PictureName = PrintablePath(picturePath);
+  if (!picturePath.empty()) program.PictureName = PrintableText(picturePath);
   if (Failure failure = DecodePicture(program, picturePath); failure.Happened()) return failure;
   if (Failure failure = MakeShownPicture(program, actualSize); failure.Happened()) return failure;
   if (Failure failure = MakeWorkingPictureOf(program); failure.Happened()) return failure;
@@ -202,28 +218,54 @@ Failure PrepareWindow(Program& program) {
   return {};
 }
 
-// Frames until the close request (taken right after the caption step) or Esc (after the pause).
+// What one frame hands the next: the event record, the clock and the step's path, each set
+// once before the first frame, and whether the window could be seen in the last one.
+struct FrameLoop {
+  WindowEvent Event{};
+  InlineClock Clock;
+  StepPath Path;
+  bool Shown = true;
+};
+
+FrameLoop StartFrames() {
+  return FrameLoop{WindowEvent{}, MakeInlineClock(), ChosenStepPath(), true};
+}
+
+// A window that cannot be seen is not presented to, and its frames are paced down. Once it
+// shows again the frame-rate count starts afresh, so that the caption's next rate counts
+// shown frames alone.
+void PresentIfShown(Program& program, FrameLoop& loop) {
+  const bool shown = GraphicsWindowShown();
+  if (shown && !loop.Shown) StartFrameRate(&program.Rate);
+  loop.Shown = shown;
+  if (shown) PresentPixelSurface(program.Surface);
+}
+
+// One frame, in its fixed order; false once the program is to end: at the close request (taken
+// right after the caption step) or at Esc (after the pause).
+bool RunFrame(Program& program, FrameLoop& loop) {
+  ClearPixelSurface(program.Surface);
+  int32_t pointerX = 0;
+  int32_t pointerY = 0;
+  int32_t wheel = 0;
+  int32_t buttons = 0;
+  int32_t clip = 0;
+  QueryMouse(&pointerX, &pointerY, &wheel, &buttons, &clip);
+  UpdateRepelRadius(&program.RepelRadius, program.BaseRadius, buttons);
+  StepParticlesWithClock(
+      loop.Path, program.Field, program.RepelRadius, pointerX, pointerY,
+      PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height}, loop.Clock);
+  PresentIfShown(program, loop);
+  CountFrame(&program.Rate, program.BaseCaption);
+  if (PollWindowEvent(&loop.Event) != 0 && loop.Event.Type == EventWindowClose) return false;
+  PauseMs(loop.Shown ? FramePauseMs : HiddenFramePauseMs);
+  return ReadKey() != EscapeKeyText;
+}
+
+// Frames until one says the program is to end.
 void RunFrames(Program& program) {
-  WindowEvent event{};
-  const InlineClock clock = MakeInlineClock();
-  const StepPath path = ChosenStepPath();
-  for (;;) {
-    ClearPixelSurface(program.Surface);
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-    int32_t wheel = 0;
-    int32_t buttons = 0;
-    int32_t clip = 0;
-    QueryMouse(&pointerX, &pointerY, &wheel, &buttons, &clip);
-    UpdateRepelRadius(&program.RepelRadius, program.BaseRadius, buttons);
-    StepParticlesWithClock(
-        path, program.Field, program.RepelRadius, pointerX, pointerY,
-        PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height}, clock);
-    PresentPixelSurface(program.Surface);
-    CountFrame(&program.Rate, program.BaseCaption);
-    if (PollWindowEvent(&event) != 0 && event.Type == EventWindowClose) return;
-    PauseMs(FramePauseMs);
-    if (ReadKey() == EscapeKeyText) return;
+  FrameLoop loop = StartFrames();
+  while (RunFrame(program, loop)) {
   }
 }
 

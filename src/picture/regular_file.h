@@ -1,5 +1,5 @@
 // The picture file as the platform opens and reads it. One implementation per platform:
-// platform/linux/kernel (POSIX descriptors) or platform/windows/kernel (file handles).
+// platform/posix (descriptors) or platform/windows/kernel (file handles).
 #pragma once
 
 #include <cstddef>

@@ -39,8 +39,8 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
   const INT workingHeight = HalfSide(*pictureHeight);
 
   GpBitmap* workingPicture = nullptr;
-  GdipCreateBitmapFromScan0(workingWidth, workingHeight, 0, PixelFormat32bppARGB, nullptr,
-                            &workingPicture);
+  const GpStatus created = GdipCreateBitmapFromScan0(
+      workingWidth, workingHeight, 0, PixelFormat32bppARGB, nullptr, &workingPicture);
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(workingPicture, &graphics);
   GdipGraphicsClear(graphics, UnderPicture);
@@ -48,7 +48,8 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
   const GpStatus drawn =
       GdipDrawImageRect(graphics, decodedPicture, 0.0f, 0.0f, static_cast<REAL>(workingWidth),
                         static_cast<REAL>(workingHeight));
-  if (drawStatus != nullptr) *drawStatus = drawn;
+  // Without a working picture the making's status says why: no side, or one too large to hold.
+  if (drawStatus != nullptr) *drawStatus = workingPicture == nullptr ? created : drawn;
   GdipDeleteGraphics(graphics);
 
   // Cleared again so that, when no working picture could be made, the sizes say so instead

@@ -38,6 +38,17 @@ struct StepInputs {
   PixelView Pixels;
 };
 
+// A clock read as its raw counter (see timed_step.h): each reading is kept as the ticks since
+// OriginTicks, and a block's worth is scaled at once, OriginSeconds + elapsed x SecondsPerTick,
+// with the bits of a reading scaled on its own.
+template <class Clock>
+struct CountedClock {
+  const Clock* Source;
+  uint64_t OriginTicks;
+  double OriginSeconds;
+  double SecondsPerTick;
+};
+
 namespace {
 namespace portable {
 #include "scene/lane_kernel.h"

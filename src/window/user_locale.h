@@ -1,5 +1,5 @@
 // The user's number formatting, as far as the caption needs it. One implementation per platform
-// is linked in: platform/linux/locale or platform/windows/locale.
+// is linked in: platform/posix or platform/windows/locale.
 #pragma once
 
 #include <string>

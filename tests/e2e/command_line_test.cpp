@@ -1,6 +1,7 @@
 // The command line of the real program: a picture file in place of the embedded picture, the
 // files it refuses, --help, --version and a wrong command line.
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 #include <sys/stat.h>
 
@@ -34,16 +35,7 @@ class CommandLineTest : public ProgramOnServer {
  protected:
   void SetUp() override {
     ProgramOnServer::SetUp();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vendrasil-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    files_ = pattern;
-  }
-
-  // Not in TearDown, which StartServer calls to stop the server before.
-  ~CommandLineTest() override {
-    std::error_code ignored;
-    if (!files_.empty()) std::filesystem::remove_all(files_, ignored);
+    ASSERT_FALSE(files_.Path().empty());
   }
 
   // Starts `path` with `arguments` on the test's server and waits for its window and caption.
@@ -92,7 +84,7 @@ class CommandLineTest : public ProgramOnServer {
     return program_.Stderr;
   }
 
-  std::string files_;
+  TemporaryFolder files_{"vendrasil-e2e"};
 };
 
 struct ShownPicture {
@@ -227,7 +219,7 @@ const BadFileCase BadFileCases[] = {
     {"text", Make::Text,
      "it is not a picture this program reads (JPEG, PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF)\n"},
     {"a JPEG file cut short", Make::Truncated,
-     "it does not decode as a picture: decoding the picture file: the JPEG data is damaged"},
+     "it does not decode as a picture: the JPEG data is damaged"},
     {"larger than 64 MiB", Make::TooLarge, "the file is larger than 64 MiB"},
     // The limit itself is read whole and left to the decoder, which refuses the hole.
     {"exactly 64 MiB", Make::AtLimit, "it does not decode as a picture"},
@@ -241,7 +233,7 @@ TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
   int index = 0;
   for (const BadFileCase& c : BadFileCases) {
     SCOPED_TRACE(c.Name);
-    std::string path = files_ + "/picture-" + std::to_string(index++) + ".jpg";
+    std::string path = files_.Path() + "/picture-" + std::to_string(index++) + ".jpg";
     switch (c.Kind) {
       case Make::Nothing: break;
       case Make::Folder: std::filesystem::create_directory(path); break;

@@ -38,7 +38,8 @@ if(VENDRASIL_WINE_TESTS)
   # build, so that an added file counts as a change too.
   file(GLOB_RECURSE windows_sources CONFIGURE_DEPENDS
     LIST_DIRECTORIES false
-    ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/platform/* ${PROJECT_SOURCE_DIR}/cmake/*
+    ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/platform/* ${PROJECT_SOURCE_DIR}/packaging/*
+    ${PROJECT_SOURCE_DIR}/cmake/*
     ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/tests/windows/*
     ${PROJECT_SOURCE_DIR}/tests/platform/windows/* ${PROJECT_SOURCE_DIR}/tests/scene/*
     ${PROJECT_SOURCE_DIR}/bench/*)

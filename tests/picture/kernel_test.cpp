@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/linux/kernel/global_blocks.h"
+#include "platform/imaging/global_blocks.h"
 #include "platform_imaging.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "picture/picture_text.h"
-#include "platform/linux/kernel/global_blocks.h"
+#include "platform/imaging/global_blocks.h"
 #include "tests/picture/imaging_fixture.h"
 #include "tests/picture/jpeg_fixtures.h"
 

@@ -168,7 +168,7 @@ TEST_F(PictureFormatRefusals, DamagedFilesAreRefusedWithTheirFormatNamed) {
     GpBitmap* bitmap = nullptr;
     EXPECT_EQ(DecodeBytes(cut, &bitmap), GenericError);
     EXPECT_EQ(bitmap, nullptr);
-    EXPECT_EQ(LastPlatformFailure(), std::string("GdipCreateBitmapFromStream: the ") + test.Format +
+    EXPECT_EQ(LastPlatformFailure(), std::string("the ") + test.Format +
                                          " data is damaged, cut short or of a kind not supported");
   }
 }
@@ -184,8 +184,8 @@ TEST_F(PictureFormatRefusals, AFileOfNoFormatIsRefusedWithTheFormatsRead) {
   }
   EXPECT_EQ(PictureFormatsRead(), "JPEG, PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF");
   EXPECT_EQ(LastPlatformFailure(),
-            "GdipCreateBitmapFromStream: the picture file is in none of the formats read (JPEG, "
-            "PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF)");
+            "the picture file is in none of the formats read (JPEG, PNG, GIF, BMP, TIFF, WebP, "
+            "HEIC, AVIF)");
 }
 
 }  // namespace

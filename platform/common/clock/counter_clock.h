@@ -17,6 +17,11 @@ struct CounterClock {
   double SecondsPerTick = 0.0;
 };
 
+// How long the start-up calibration runs: its two end readings are good to some tens of
+// nanoseconds (QueryPerformanceCounter's slower readings under Wine included), so the rate is
+// good to a few parts per million, well within a millisecond a minute.
+inline constexpr double CalibrationSeconds = 0.02;
+
 // A counter reading and the reference clock's time at it.
 struct ClockPair {
   uint64_t Ticks;

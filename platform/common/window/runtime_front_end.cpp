@@ -1,7 +1,7 @@
 // The graphics-window runtime's operations, called on the program's thread. Everything that
 // touches the window happens on the runtime's own thread (the backend's RunWindowThread); this
-// side validates, hands requests over through SharedRuntime() and the backend's wake-up, and
-// reads what that thread has recorded.
+// side validates and hands requests over through SharedRuntime() and the backend's wake-up;
+// runtime_reads.cpp reads what that thread has recorded.
 #include <cstdlib>
 #include <future>
 #include <system_error>
@@ -46,6 +46,7 @@ void ResetSharedState(int32_t width, int32_t height) {
   shared.PendingCaption.clear();
   shared.CaptionPending = false;
   shared.StopRequested = false;
+  shared.Hidden = false;
   shared.WindowLost.clear();
 }
 
@@ -106,33 +107,6 @@ void SetCaption(const std::string& text) {
 }
 
 HWND GetNativeWindowHandle() { return Control().Window; }
-
-void QueryMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
-  MouseReading reading;
-  if (Control().Window != nullptr) {
-    RuntimeShared& shared = SharedRuntime();
-    std::lock_guard<std::mutex> lock(shared.Lock);
-    reading = ReadMouse(shared.Pointer);
-  }
-  if (x != nullptr) *x = reading.X;
-  if (y != nullptr) *y = reading.Y;
-  if (wheel != nullptr) *wheel = reading.Wheel;
-  if (buttons != nullptr) *buttons = reading.Buttons;
-  if (clip != nullptr) *clip = reading.Clip;
-}
-
-int32_t PollWindowEvent(WindowEvent* event) {
-  if (event == nullptr) return 0;
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  return PopEvent(&shared.Events, event) ? 1 : 0;
-}
-
-std::string ReadKey() {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  return PopKey(&shared.Keys);
-}
 
 void CloseGraphicsWindow() {
   RuntimeControl& control = Control();

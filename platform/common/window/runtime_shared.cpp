@@ -33,3 +33,9 @@ void QueueFocusChange(bool hasFocus) {
   NoteFocus(&shared.Pointer, hasFocus);
   PushEvent(&shared.Events, {hasFocus ? EventFocusIn : EventFocusOut, 0, 0, 0, 0});
 }
+
+void NoteWindowShown(bool shown) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  shared.Hidden = !shown;
+}

@@ -17,6 +17,7 @@ struct RuntimeShared {
   std::string PendingCaption;  // UTF-8, as the program gave it
   bool CaptionPending = false;
   bool StopRequested = false;  // for a window thread that looks for it when woken
+  bool Hidden = false;         // the window cannot be seen: minimised, unmapped, wholly covered
   // Why the window is gone while the program runs (another client destroyed it); the program's
   // way out then ends it with this line and status 1.
   std::string WindowLost;
@@ -36,3 +37,6 @@ void QueueCloseRequest();
 
 // The keyboard focus came or went: noted, and an event queued, unless nothing changed.
 void QueueFocusChange(bool hasFocus);
+
+// Whether the window can be seen now, for GraphicsWindowShown.
+void NoteWindowShown(bool shown);

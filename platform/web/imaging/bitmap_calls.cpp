@@ -2,6 +2,7 @@
 // turns, and drawing one bitmap scaled into another.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <set>
 #include <utility>
@@ -141,19 +142,34 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* locked) {
   return Ok;
 }
 
-// The browser turns a picture upright as it decodes it, so no picture states an orientation.
-GpStatus GdipGetPropertyItemSize(GpImage* image, PROPID /*id*/, UINT* size) {
+// The browser turns a picture upright as it decodes it: every decoded picture states the
+// orientation it then has, 1, so that nothing turns it a second time from its file's EXIF.
+constexpr UINT OrientationItemSize = sizeof(PropertyItem) + sizeof(uint16_t);
+
+GpStatus GdipGetPropertyItemSize(GpImage* image, PROPID id, UINT* size) {
   if (size == nullptr) return InvalidParameter;
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;
   if (FindBitmap(image) == nullptr) return InvalidParameter;
-  return PropertyNotFound;
+  if (id != PropertyTagOrientation) return PropertyNotFound;
+  *size = OrientationItemSize;
+  return Ok;
 }
 
-GpStatus GdipGetPropertyItem(GpImage* image, PROPID /*id*/, UINT /*size*/, PropertyItem* item) {
+GpStatus GdipGetPropertyItem(GpImage* image, PROPID id, UINT size, PropertyItem* item) {
   if (item == nullptr) return InvalidParameter;
   if (!ImagingServiceRunning()) return GdiplusNotInitialized;
   if (FindBitmap(image) == nullptr) return InvalidParameter;
-  return PropertyNotFound;
+  if (id != PropertyTagOrientation) return PropertyNotFound;
+  if (size != OrientationItemSize) return InvalidParameter;
+  // The value follows the record, as a SHORT.
+  auto* value = reinterpret_cast<unsigned char*>(item) + sizeof(PropertyItem);
+  const uint16_t upright = 1;
+  std::memcpy(value, &upright, sizeof upright);
+  item->id = id;
+  item->length = sizeof upright;
+  item->type = PropertyTagTypeShort;
+  item->value = value;
+  return Ok;
 }
 
 GpStatus GdipImageRotateFlip(GpImage* image, RotateFlipType type) {

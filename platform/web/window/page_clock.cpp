@@ -4,7 +4,7 @@
 // Either has the page's resolution of performance.now(): 5 us isolated, 100 us otherwise.
 #include <emscripten/emscripten.h>
 
-#include "inline_clock.h"
+#include "runtime_clock.h"
 #include "window/graphics_window.h"
 
 // (JavaScript: clang-format would break it.)

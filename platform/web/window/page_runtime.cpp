@@ -80,16 +80,6 @@ void ShowFailureLine(const std::string& line) {
   if (WriteFailureLine(line)) PageShowFailure(line.c_str());
 }
 
-bool ShowHelpText(const std::string& text, TextStream stream) {
-  std::FILE* output = stream == TextStream::Output ? stdout : stderr;
-  std::fputs(text.c_str(), output);
-  return std::fflush(output) == 0;
-}
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
-
 void SetCaption(const std::string& text) {
   if (Control().Window == nullptr) return;
   PageSetCaption(text.c_str());
@@ -97,35 +87,8 @@ void SetCaption(const std::string& text) {
 
 HWND GetNativeWindowHandle() { return Control().Window; }
 
-void QueryMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
-  MouseReading reading;
-  if (Control().Window != nullptr) {
-    RuntimeShared& shared = SharedRuntime();
-    std::lock_guard<std::mutex> lock(shared.Lock);
-    reading = ReadMouse(shared.Pointer);
-  }
-  if (x != nullptr) *x = reading.X;
-  if (y != nullptr) *y = reading.Y;
-  if (wheel != nullptr) *wheel = reading.Wheel;
-  if (buttons != nullptr) *buttons = reading.Buttons;
-  if (clip != nullptr) *clip = reading.Clip;
-}
-
-int32_t PollWindowEvent(WindowEvent* event) {
-  if (event == nullptr) return 0;
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  return PopEvent(&shared.Events, event) ? 1 : 0;
-}
-
 // The page's events are taken only here: the sleep hands the thread back to the browser.
 void PauseMs(int32_t milliseconds) { emscripten_sleep(milliseconds > 0 ? milliseconds : 0); }
-
-std::string ReadKey() {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  return PopKey(&shared.Keys);
-}
 
 void EndProgram(int32_t status) {
   PageEnd(status);
