@@ -198,13 +198,16 @@ enum class Make {
   Truncated,
   AtLimit,
   TooLarge,
-  OnePixel
+  OnePixel,
+  // A hostile picture of tests/e2e/pictures, named by the case's File.
+  Hostile
 };
 
 struct BadFileCase {
   const char* Name;
   Make Kind;
   const char* Reason;
+  const char* File = nullptr;
 };
 
 const BadFileCase BadFileCases[] = {
@@ -224,6 +227,9 @@ const BadFileCase BadFileCases[] = {
     // The limit itself is read whole and left to the decoder, which refuses the hole.
     {"exactly 64 MiB", Make::AtLimit, "it does not decode as a picture"},
     {"1 x 1 pixels: no half-size copy", Make::OnePixel, "it is too small"},
+    // The HEVC decoder prints a line of its own for it ("SPS error: CB alignment").
+    {"a HEIC whose coded size does not fit its blocks", Make::Hostile,
+     "it does not decode as a picture: the HEIC data is damaged", "misaligned-sps.heic"},
 };
 
 TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
@@ -243,6 +249,7 @@ TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
       case Make::Text: WriteFile(path, {'h', 'e', 'l', 'l', 'o', '\n'}); break;
       case Make::Truncated: WriteFile(path, {colour.begin(), colour.begin() + 1000}); break;
       case Make::OnePixel: WriteFile(path, FileBytes(Pictures + "/grey-1x1.jpg")); break;
+      case Make::Hostile: path = Pictures + "/" + c.File; break;
       case Make::AtLimit:
       case Make::TooLarge:
         // A JPEG file's first bytes, then a hole up to the size: no disk space taken.
