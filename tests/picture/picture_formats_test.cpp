@@ -154,6 +154,23 @@ TEST(PictureFormats, AFourBitRunLengthBmpIsDecoded) {
   }
 }
 
+// A GIF of a 4 x 4 screen whose one frame, 8 x 8 pixels of red, is whole: it claims more than
+// its screen, and is refused before its rows are decoded; the same file with an 8 x 8 screen
+// is shown.
+TEST(PictureFormats, AGifFrameLargerThanItsScreenIsRefused) {
+  std::vector<uint8_t> bytes = {'G',  'I',  'F',  '8',  '9',  'a',  0x04, 0x00, 0x04, 0x00,
+                                0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00,
+                                0xFF, 0x00, 0x00, 0x00, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                0x08, 0x00, 0x08, 0x00, 0x00, 0x02, 0x07, 0x8C, 0x8F, 0xA9,
+                                0xCB, 0xED, 0x5D, 0x00, 0x00, 0x3B};
+  std::unique_ptr<ArgbBitmap> decoded;
+  EXPECT_EQ(DecodeGif(bytes.data(), bytes.size(), &decoded), GenericError);
+  EXPECT_EQ(decoded, nullptr);
+  bytes[6] = bytes[8] = 8;
+  ASSERT_EQ(DecodeGif(bytes.data(), bytes.size(), &decoded), Ok);
+  EXPECT_EQ(decoded->Row(7)[7], 0xFFFF0000u);
+}
+
 using PictureFormatRefusals = ImagingTest;
 
 // Every file cut short (to three eighths: into the first page or frame of those with more) is
