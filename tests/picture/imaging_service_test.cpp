@@ -1,7 +1,12 @@
 // The GDI+ stand-in: starting and stopping, bitmaps, pixel reads and scaled drawing.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <fstream>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -282,5 +287,37 @@ TEST_F(ScaledDrawing, RefusesHandlesAndRectanglesItCannotDraw) {
   EXPECT_EQ(GdipDeleteGraphics(graphics), InvalidParameter);
   GdipDisposeImage(source);
 }
+
+// The largest bitmap there may be, opaque where it is not transparent black (as a decoder's
+// unset screen is), drawn into 64 x 64 pixels: 2^26 pixels would take 256 MiB more as a
+// premultiplied copy, which a child process limited to 64 MiB more than it has mapped cannot
+// have. (The address sanitizer's shadow memory leaves no room for such a limit.)
+#if !defined(__SANITIZE_ADDRESS__)
+// The address space this process has mapped now.
+rlim_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(ScaledDrawing, APictureAlreadyPremultipliedIsDrawnWithoutACopy) {
+  const pid_t child = fork();
+  if (child == 0) {
+    GpBitmap* source = nullptr;
+    GpBitmap* target = nullptr;
+    GpGraphics* graphics = nullptr;
+    GdipCreateBitmapFromScan0(8192, 8192, 0, PixelFormat32bppARGB, nullptr, &source);
+    GdipCreateBitmapFromScan0(64, 64, 0, PixelFormat32bppARGB, nullptr, &target);
+    GdipGetImageGraphicsContext(target, &graphics);
+    const rlimit limit{MappedBytes() + (rlim_t{64} << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    _exit(GdipDrawImageRect(graphics, source, 0, 0, 64, 64) == Ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+#endif
 
 }  // namespace
