@@ -37,9 +37,9 @@ constexpr bool Sanitized = false;
 // fit in this with room to spare; the decoders' bombs do not.
 constexpr rlim_t MostChildBytes = rlim_t{1} << 30;
 // CPU time, not wall time, so that a loaded machine does not trip it: a phone photo takes a
-// tenth of a second, the largest picture a bitmap may hold about one. The sanitizers' builds
-// run several times slower.
-constexpr rlim_t MostChildSeconds = Sanitized ? 20 : 4;
+// tenth of a second, the largest picture a bitmap may hold (2^26 pixels) three and a half
+// halved at its actual size. The sanitizers' builds run several times slower.
+constexpr rlim_t MostChildSeconds = Sanitized ? 30 : 8;
 
 // What the child writes first into the result file; the reason's bytes and the pixels follow.
 struct ResultHeader {

@@ -36,7 +36,7 @@ void PutLittleEndian(std::vector<char>* file, uint32_t value, int count) {
   for (int i = 0; i < count; ++i) file->push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
-// A GIF of a 640 x 480 screen whose first frame claims 65535 x 65535 pixels: 1.6 MB of LZW
+// A GIF of a 640 x 480 screen whose first frame claims 65535 x 65535 pixels: 4 MB of LZW
 // codes, each a run of one pixel more than the last, which a decoder spins on for seconds.
 std::vector<char> GifFrameBomb() {
   std::vector<char> file = {'G', 'I', 'F', '8', '9', 'a'};
@@ -55,7 +55,7 @@ std::vector<char> GifFrameBomb() {
     for (held += width; held >= 8; held -= 8, bits >>= 8) codes.push_back(static_cast<char>(bits));
   };
   // After the clear code (4) and a first pixel, every code is the next one the table gains.
-  while (codes.size() < 1600000) {
+  while (codes.size() < 4000000) {
     put(4, 3);
     put(0, 3);
     for (uint32_t next = 6, width = 3; next < 4096; ++next) {

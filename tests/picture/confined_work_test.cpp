@@ -60,15 +60,6 @@ GpBitmap* Spin(const BYTE*, size_t, void*, GpStatus*) {
   for (;;) turns = turns + 1;
 }
 
-// Takes memory page by page until the limit stops it, as a decoder bomb does.
-GpBitmap* TakeAllMemory(const BYTE*, size_t, void*, GpStatus*) {
-  for (;;) {
-    auto* block = static_cast<char*>(std::malloc(size_t{64} << 20));
-    if (block == nullptr) abort();
-    std::memset(block, 1, size_t{64} << 20);
-  }
-}
-
 class ConfinedWork : public ImagingTest {
  protected:
   GpBitmap* Run(PictureWork work, GpStatus* status) {
@@ -120,6 +111,15 @@ TEST_F(ConfinedWork, EachWorkThatMakesNoBitmapGivesItsStatusAndOneReason) {
 
 // The address sanitizer's shadow memory leaves no room for a limit on the address space.
 #if !defined(__SANITIZE_ADDRESS__)
+// Takes memory page by page until the limit stops it, as a decoder bomb does.
+GpBitmap* TakeAllMemory(const BYTE*, size_t, void*, GpStatus*) {
+  for (;;) {
+    auto* block = static_cast<char*>(std::malloc(size_t{64} << 20));
+    if (block == nullptr) abort();
+    std::memset(block, 1, size_t{64} << 20);
+  }
+}
+
 TEST_F(ConfinedWork, AWorkThatTakesMoreMemoryThanAPictureMayIsRefusedAsTooLarge) {
   GpStatus status = Ok;
   EXPECT_EQ(Run(TakeAllMemory, &status), nullptr);
