@@ -163,11 +163,16 @@ off_t StreamBytes(int fd) {
   return fstat(fd, &file) == 0 ? file.st_size : 0;
 }
 
-// What the sanitizers report in the child is shown, so that their builds still fail on it.
+// What the sanitizers report in the child is shown, so that their builds still fail on it; a
+// library's own lines are not.
 void ShowSanitizerReport(int fd) {
   if (!Sanitized) return;
   std::string said(static_cast<size_t>(StreamBytes(fd)), '\0');
-  if (ReadAllAt(fd, said.data(), said.size(), 0)) WriteAll(STDERR_FILENO, said.data(), said.size());
+  if (!ReadAllAt(fd, said.data(), said.size(), 0)) return;
+  if (said.find("Sanitizer") != std::string::npos ||
+      said.find("runtime error:") != std::string::npos) {
+    WriteAll(STDERR_FILENO, said.data(), said.size());
+  }
 }
 
 double CpuSeconds(const rusage& usage) {

@@ -32,7 +32,7 @@ void WriteFile(const std::string& path, const std::vector<char>& bytes) {
 }
 
 // The little-endian bytes of a value, `count` of them, at the end of the file.
-void PutLittleEndian(std::vector<char>* file, uint32_t value, int count) {
+void PutLittleEndian(std::vector<char>* file, uint64_t value, int count) {
   for (int i = 0; i < count; ++i) file->push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
