@@ -1,12 +1,7 @@
 // The GDI+ stand-in: starting and stopping, bitmaps, pixel reads and scaled drawing.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <climits>
-#include <fstream>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -261,14 +256,25 @@ TEST_F(ScaledDrawing, CompositesOverTheTargetInsideTheRectangleOnly) {
             std::vector<uint32_t>(4, OpaqueBlue));
 }
 
+// A square source of the service's own, and a drawing context on a square target.
+void MakeSquares(INT sourceSide, INT targetSide, GpBitmap** source, GpBitmap** target,
+                 GpGraphics** graphics) {
+  ASSERT_EQ(
+      GdipCreateBitmapFromScan0(sourceSide, sourceSide, 0, PixelFormat32bppARGB, nullptr, source),
+      Ok);
+  ASSERT_EQ(
+      GdipCreateBitmapFromScan0(targetSide, targetSide, 0, PixelFormat32bppARGB, nullptr, target),
+      Ok);
+  ASSERT_EQ(GdipGetImageGraphicsContext(*target, graphics), Ok);
+}
+
 TEST_F(ScaledDrawing, RefusesHandlesAndRectanglesItCannotDraw) {
   GpBitmap* source = nullptr;
   GpBitmap* target = nullptr;
   GpGraphics* graphics = nullptr;
-  ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &source), Ok);
-  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &target), Ok);
-  EXPECT_EQ(GdipGetImageGraphicsContext(nullptr, &graphics), InvalidParameter);
-  ASSERT_EQ(GdipGetImageGraphicsContext(target, &graphics), Ok);
+  GpGraphics* none = nullptr;
+  EXPECT_EQ(GdipGetImageGraphicsContext(nullptr, &none), InvalidParameter);
+  MakeSquares(4, 2, &source, &target, &graphics);
 
   EXPECT_EQ(GdipDrawImageRect(nullptr, source, 0, 0, 2, 2), InvalidParameter);
   EXPECT_EQ(GdipDrawImageRect(graphics, nullptr, 0, 0, 2, 2), InvalidParameter);
@@ -290,33 +296,18 @@ TEST_F(ScaledDrawing, RefusesHandlesAndRectanglesItCannotDraw) {
 
 // The largest bitmap there may be, opaque where it is not transparent black (as a decoder's
 // unset screen is), drawn into 64 x 64 pixels: 2^26 pixels would take 256 MiB more as a
-// premultiplied copy, which a child process limited to 64 MiB more than it has mapped cannot
-// have. (The address sanitizer's shadow memory leaves no room for such a limit.)
+// premultiplied copy.
 #if !defined(__SANITIZE_ADDRESS__)
-// The address space this process has mapped now.
-rlim_t MappedBytes() {
-  std::ifstream statm("/proc/self/statm");
-  rlim_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
-
 TEST_F(ScaledDrawing, APictureAlreadyPremultipliedIsDrawnWithoutACopy) {
-  const pid_t child = fork();
-  if (child == 0) {
-    GpBitmap* source = nullptr;
-    GpBitmap* target = nullptr;
-    GpGraphics* graphics = nullptr;
-    GdipCreateBitmapFromScan0(8192, 8192, 0, PixelFormat32bppARGB, nullptr, &source);
-    GdipCreateBitmapFromScan0(64, 64, 0, PixelFormat32bppARGB, nullptr, &target);
-    GdipGetImageGraphicsContext(target, &graphics);
-    const rlimit limit{MappedBytes() + (rlim_t{64} << 20), RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
-    _exit(GdipDrawImageRect(graphics, source, 0, 0, 64, 64) == Ok ? 0 : 1);
-  }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  GpBitmap* source = nullptr;
+  GpBitmap* target = nullptr;
+  GpGraphics* graphics = nullptr;
+  MakeSquares(8192, 64, &source, &target, &graphics);
+  EXPECT_TRUE(HoldsWithLittleMemory(
+      rlim_t{64} << 20, [&] { return GdipDrawImageRect(graphics, source, 0, 0, 64, 64) == Ok; }));
+  GdipDeleteGraphics(graphics);
+  GdipDisposeImage(target);
+  GdipDisposeImage(source);
 }
 #endif
 
