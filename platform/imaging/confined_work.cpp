@@ -37,8 +37,9 @@ constexpr bool Sanitized = false;
 // fit in this with room to spare; the decoders' bombs do not.
 constexpr rlim_t MostChildBytes = rlim_t{1} << 30;
 // CPU time, not wall time, so that a loaded machine does not trip it: a phone photo takes a
-// tenth of a second, the largest picture a bitmap may hold (2^26 pixels) three and a half
-// halved at its actual size. The sanitizers' builds run several times slower.
+// tenth of a second; the largest picture a bitmap may hold (2^26 pixels) at its actual size
+// takes three and a half seconds, five and a half when it is also turned. The sanitizers'
+// builds run several times slower.
 constexpr rlim_t MostChildSeconds = Sanitized ? 30 : 8;
 
 // What the child writes first into the result file; the reason's bytes and the pixels follow.
