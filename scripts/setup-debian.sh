@@ -3,7 +3,9 @@
 # also what scripts/screenshot.sh needs; with `windows` what cross-building the Windows program
 # and its installer needs; with `test` (the default) also what the tests, the linter, the
 # fuzzers, the benchmarks, the package checks and the Windows program's tests under Wine need,
-# and then makes the locales the caption tests read. Installs only what is missing; uses sudo when not root.
+# and then makes the locales the caption tests read. Installs only what is missing, upgrades the
+# image libraries where a newer version is offered, and stops with one line when libheif lacks
+# its security update; uses sudo when not root.
 #
 #   scripts/setup-debian.sh run         build and run the program (scripts/run.sh)
 #   scripts/setup-debian.sh screenshot  and take the README's screenshot (scripts/screenshot.sh)
@@ -83,6 +85,44 @@ if [ "${#missing[@]}" -gt 0 ]; then
     --no-install-recommends "${missing[@]}"
 else
   echo "setup: all Debian packages for '$purpose' are present"
+fi
+
+# The image libraries the program decodes with run on every file a user names: each is brought
+# up to the newest version the package sources offer. libheif before Debian's security update
+# crashes on a damaged HEIC file (the fuzz corpus holds one); without that update the set-up
+# stops here, naming it, rather than the tests failing later.
+image_libraries=(libjpeg62-turbo libpng16-16 libgif7 libtiff6 libwebp7 libwebpdemux2 libheif1
+  libde265-0 libdav1d6 libaom3 libexif12 liblcms2-2 libpixman-1-0)
+heif_fixed=1.15.1-1+deb12u1
+
+# The packages of the list that are installed and offered in a newer version.
+outdated_libraries() {
+  local p installed candidate
+  for p in "${image_libraries[@]}"; do
+    installed=$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null) || continue
+    candidate=$(apt-cache policy "$p" | sed -n 's/^ *Candidate: *//p')
+    if [ -n "$candidate" ] && [ "$candidate" != "(none)" ] &&
+      dpkg --compare-versions "$candidate" gt "$installed"; then
+      echo "$p"
+    fi
+  done
+}
+
+heif_version() { dpkg-query -W -f='${Version}' libheif1 2>/dev/null || echo none; }
+
+# A libheif older than the fix may only lack fresh package lists.
+if dpkg --compare-versions "$(heif_version)" lt "$heif_fixed"; then
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+fi
+mapfile -t outdated < <(outdated_libraries)
+if [ "${#outdated[@]}" -gt 0 ]; then
+  echo "setup: upgrading the image libraries: ${outdated[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends --only-upgrade "${outdated[@]}"
+fi
+if dpkg --compare-versions "$(heif_version)" lt "$heif_fixed"; then
+  echo "setup: libheif1 $(heif_version) lacks Debian's security update $heif_fixed (bookworm-security), which fixes its crash on damaged HEIC files: add bookworm-security to the package sources" >&2
+  exit 1
 fi
 
 [ "$purpose" = test ] || exit 0

@@ -1,5 +1,5 @@
 // GIF decoding with giflib: the first frame, drawn on the file's logical screen, which is
-// transparent wherever the frame does not cover it.
+// transparent wherever the frame does not cover it; a frame larger than its screen is refused.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -117,6 +117,9 @@ GpStatus DecodeGif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
   // nothing however large a screen it claims.
   int transparent = NoTransparency;
   if (!FindFirstFrame(gif.get(), &transparent)) return GenericError;
+  // Every row of a frame is decoded, seen or not: a frame larger than the screen it is drawn
+  // on claims more than the file can be, and would keep the decoder busy for nothing.
+  if (gif->Image.Width > gif->SWidth || gif->Image.Height > gif->SHeight) return GenericError;
   std::unique_ptr<ArgbBitmap> screen;
   if (const GpStatus sized =
           MakeDecodedBitmap(static_cast<uint64_t>(std::max(gif->SWidth, 0)),

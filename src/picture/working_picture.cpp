@@ -52,15 +52,20 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
   if (drawStatus != nullptr) *drawStatus = workingPicture == nullptr ? created : drawn;
   GdipDeleteGraphics(graphics);
 
-  // Cleared again so that, when no working picture could be made, the sizes say so instead
+  // Measured again so that, when no working picture could be made, the sizes say so instead
   // of keeping the decoded picture's.
+  MeasureWorkingPicture(workingPicture, pictureWidth, pictureHeight, particleCount);
+  return workingPicture;
+}
+
+void MeasureWorkingPicture(GpBitmap* workingPicture, float* pictureWidth, float* pictureHeight,
+                           uint32_t* particleCount) {
   *pictureWidth = 0.0f;
   *pictureHeight = 0.0f;
   GdipGetImageDimension(workingPicture, pictureWidth, pictureHeight);
   // Formed in single precision, as the sizes are reported.
   const float pixelCount = *pictureWidth * *pictureHeight;
   *particleCount = CountPixels(pixelCount);
-  return workingPicture;
 }
 
 ARGB ReadPicturePixel(GpBitmap* workingPicture, int32_t x, int32_t y) {

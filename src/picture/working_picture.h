@@ -12,6 +12,10 @@
 // made, it receives the making's status instead (OutOfMemory for one too large to hold).
 GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, float* pictureHeight,
                              uint32_t* particleCount, GpStatus* drawStatus = nullptr);
+// The working picture's width and height as the imaging service reports them, and their pixel
+// count; all 0 when there is no working picture.
+void MeasureWorkingPicture(GpBitmap* workingPicture, float* pictureWidth, float* pictureHeight,
+                           uint32_t* particleCount);
 // Colour 0xAARRGGBB of column x, row y, counted from the top left.
 ARGB ReadPicturePixel(GpBitmap* workingPicture, int32_t x, int32_t y);
 
