@@ -1,8 +1,8 @@
 // The work from a picture file's bytes to the bitmap the program keeps, run where a decoder's
 // library cannot hurt the program: the libraries are not ours, and a hostile file can make one
 // take gigabytes, spin for minutes, crash or print lines of its own. One implementation per
-// platform: platform/imaging (a child process with limits) or platform/windows/kernel (in
-// process, as Windows' own imaging library decodes).
+// platform: platform/imaging (a child process with limits) or platform/common/picture (in
+// process, where the platform's own imaging library decodes: Windows, the browser).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Windows decodes with its own imaging library, in process: the work runs here as it is.
+// Where the platform decodes with its own imaging library (Windows; the browser, whose decoders
+// run in its own sandbox), the picture work runs in process, as it is.
 #include "picture/confined_work.h"
 
 GpBitmap* RunPictureWorkConfined(const BYTE* file, size_t size, PictureWork work, void* context,
