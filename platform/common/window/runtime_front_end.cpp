@@ -34,22 +34,6 @@ std::string CheckOpenArguments(int32_t width, int32_t height, int32_t bitsPerPix
   return OpenArgumentsProblem(Control().Driver, width, height, bitsPerPixel);
 }
 
-// A new window starts with empty queues, no focus, no wheel steps and no request.
-void ResetSharedState(int32_t width, int32_t height) {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  shared.Events = EventQueue{};
-  shared.Keys = KeyBuffer{};
-  shared.Pointer = PointerState{};
-  shared.Pointer.ClientWidth = width;
-  shared.Pointer.ClientHeight = height;
-  shared.PendingCaption.clear();
-  shared.CaptionPending = false;
-  shared.StopRequested = false;
-  shared.Hidden = false;
-  shared.WindowLost.clear();
-}
-
 // Starts the runtime's thread and waits until it has the window open or has given up.
 OpenOutcome StartWindowThread(int32_t width, int32_t height) {
   std::promise<OpenOutcome> promise;
@@ -81,7 +65,7 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
   if (!control.LastFailure.empty()) return;
   control.LastFailure = PrepareWindowThread();
   if (!control.LastFailure.empty()) return;
-  ResetSharedState(width, height);
+  ResetSharedRuntime(width, height, false);
   OpenOutcome outcome = StartWindowThread(width, height);
   if (outcome.Window == nullptr) {
     JoinWindowThread();
@@ -120,7 +104,7 @@ void CloseGraphicsWindow() {
   JoinWindowThread();
   ReleaseWindowThread();
   control.Window = nullptr;
-  ResetSharedState(0, 0);
+  ResetSharedRuntime(0, 0, false);
 }
 
 void EndProgram(int32_t status) {

@@ -2,6 +2,7 @@
 // runtime's thread and read by the program's, always under its Lock.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -26,6 +27,10 @@ struct RuntimeShared {
 // The one runtime of the process; never destroyed, so that a thread still running while the
 // process ends finds it intact.
 RuntimeShared& SharedRuntime();
+
+// Readies the record for a new window of the client size: empty queues, no wheel steps, no
+// request; the focus as given.
+void ResetSharedRuntime(int32_t width, int32_t height, bool hasFocus);
 
 // A key press with text: its key and its event. An auto-repeat takes no new slot when it is
 // already the newest key (and event) waiting. Nothing for a key without text.

@@ -31,19 +31,6 @@ RuntimeControl& Control() {
   return *control;
 }
 
-// A new window starts with empty queues, no wheel steps and the focus: the page it opens on is
-// the one the user is looking at.
-void ResetSharedState(int32_t width, int32_t height) {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  shared.Events = EventQueue{};
-  shared.Keys = KeyBuffer{};
-  shared.Pointer = PointerState{};
-  shared.Pointer.ClientWidth = width;
-  shared.Pointer.ClientHeight = height;
-  shared.Pointer.HasFocus = true;
-}
-
 }  // namespace
 
 void SelectDriver(const std::string& name) { Control().Driver = name; }
@@ -55,7 +42,8 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
                             ? "a graphics window is already open"
                             : OpenArgumentsProblem(control.Driver, width, height, bitsPerPixel);
   if (!control.LastFailure.empty()) return;
-  ResetSharedState(width, height);
+  // The page it opens on is the one the user is looking at: it starts with the focus.
+  ResetSharedRuntime(width, height, true);
   if (!PageOpenCanvas(width, height)) {
     control.LastFailure = "there is no page to show the canvas on";
     return;
