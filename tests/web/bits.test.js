@@ -6,25 +6,16 @@
 
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
-const { after, before, test } = require('node:test');
-const { serve, launch, openPage } = require('./support.js');
+const { test } = require('node:test');
+const { servedBrowser, openPage } = require('./support.js');
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const session = servedBrowser();
 
 // The lines a test program prints in the page, once it has ended with status 0.
 async function printedInPage(script, factory, args = []) {
-  const {page, errors, close} = await openPage(browser);
+  const {page, errors, close} = await openPage(session.browser);
   const query = new URLSearchParams({script: `/programs/${script}`, factory, args: args.join(',')});
-  await page.goto(`${server.url}/runner/program.html?${query}`);
+  await page.goto(`${session.server.url}/runner/program.html?${query}`);
   await page.waitForFunction(() => window.exitStatus !== undefined, null, {timeout: 120000});
   const [status, printed] = await page.evaluate(() => [window.exitStatus, window.printed]);
   await close();

@@ -5,8 +5,8 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
-const { serve, launch, openPage, canvasPixels, saveShot } = require('./support.js');
+const { test } = require('node:test');
+const { serve, servedBrowser, openPage, canvasPixels, saveShot } = require('./support.js');
 
 // The default picture: 528 x 528, halved to 264 x 264 particles in a 924 x 660 canvas.
 const Canvas = {width: 924, height: 660};
@@ -17,21 +17,12 @@ const Hole = {x: Centre.x - 25, y: Centre.y - 25, width: 50, height: 50};
 const CaptionPattern = /^Vendrasil v1 \/ #Particles: 69,696 \/ FPS: [1-9][0-9]*$/;
 const Wait = {timeout: 60000};
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const session = servedBrowser();
 
 // The page with its first frame rate in the caption.
 async function openScene(options) {
-  const opened = await openPage(browser, options);
-  await opened.page.goto(`${server.url}/`);
+  const opened = await openPage(session.browser, options);
+  await opened.page.goto(`${session.server.url}/`);
   await opened.page.waitForFunction(
     pattern => new RegExp(pattern).test(document.getElementById('caption').textContent),
     CaptionPattern.source, Wait);
@@ -165,7 +156,7 @@ test('a touch is the left button held at the touch point', async () => {
 
 test('served without the isolation headers the page runs on performance.now()', async () => {
   const plain = await serve([], {isolated: false});
-  const {page, errors, close} = await openPage(browser);
+  const {page, errors, close} = await openPage(session.browser);
   await page.goto(`${plain.url}/`);
   await page.waitForFunction(
     pattern => new RegExp(pattern).test(document.title), CaptionPattern.source, Wait);

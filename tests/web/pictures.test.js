@@ -7,26 +7,17 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { after, before, test } = require('node:test');
-const { serve, launch, openPage, canvasPixels, saveShot } = require('./support.js');
+const { test } = require('node:test');
+const { servedBrowser, openPage, canvasPixels, saveShot } = require('./support.js');
 
 const Pictures = process.env.VENDRASIL_PICTURES;
 const Wait = {timeout: 60000};
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const session = servedBrowser();
 
 async function openDefault() {
-  const opened = await openPage(browser);
-  await opened.page.goto(`${server.url}/`);
+  const opened = await openPage(session.browser);
+  await opened.page.goto(`${session.server.url}/`);
   await waitForCaption(opened.page, '69,696');
   return opened;
 }

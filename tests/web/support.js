@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
+const { after, before } = require('node:test');
 const { chromium } = require('playwright-core');
 
 const build = process.env.VENDRASIL_WEB_BUILD;
@@ -125,4 +126,19 @@ async function saveShot(page, name) {
   if (folder) await page.screenshot({path: path.join(folder, name)});
 }
 
-module.exports = {serve, launch, openPage, canvasPixels, saveShot};
+// Serves the page and starts the browser before the file's tests, and ends both after them:
+// the returned record holds the server and the browser while the tests run.
+function servedBrowser() {
+  const session = {};
+  before(async () => {
+    session.server = await serve();
+    session.browser = await launch();
+  });
+  after(async () => {
+    await session.browser.close();
+    await session.server.close();
+  });
+  return session;
+}
+
+module.exports = {serve, launch, servedBrowser, openPage, canvasPixels, saveShot};
