@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "premultiplied.h"
+
 namespace {
 
 // pixman's coordinates are 16.16 fixed point; these keep every source position and filter
@@ -19,25 +21,6 @@ constexpr int MostSide = MostBitmapSide;
 constexpr double MostScale = 2048.0;
 // Filter tables beyond this many weights per axis trade phase bits for size.
 constexpr double MostFilterWeights = 1 << 20;
-
-uint32_t Premultiplied(uint32_t argb) {
-  const uint32_t alpha = argb >> 24;
-  if (alpha == 0xFF) return argb;
-  auto scale = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
-  return alpha << 24 | scale(argb >> 16 & 0xFF) << 16 | scale(argb >> 8 & 0xFF) << 8 |
-         scale(argb & 0xFF);
-}
-
-uint32_t Unpremultiplied(uint32_t argb) {
-  const uint32_t alpha = argb >> 24;
-  if (alpha == 0xFF) return argb;
-  if (alpha == 0) return 0;
-  auto scale = [alpha](uint32_t channel) {
-    return std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha);
-  };
-  return alpha << 24 | scale(argb >> 16 & 0xFF) << 16 | scale(argb >> 8 & 0xFF) << 8 |
-         scale(argb & 0xFF);
-}
 
 // pixman moves every sample position to the middle of a filter phase. With 15 phase bits
 // that move is one 16.16 step, too small to change a weight, so a sample on a pixel boundary

@@ -5,27 +5,9 @@
 #include <vector>
 
 #include "bitmap_records.h"
+#include "premultiplied.h"
 
 namespace {
-
-uint32_t Premultiplied(uint32_t argb) {
-  const uint32_t alpha = argb >> 24;
-  if (alpha == 0xFF) return argb;
-  auto scale = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
-  return alpha << 24 | scale(argb >> 16 & 0xFF) << 16 | scale(argb >> 8 & 0xFF) << 8 |
-         scale(argb & 0xFF);
-}
-
-uint32_t Unpremultiplied(uint32_t argb) {
-  const uint32_t alpha = argb >> 24;
-  if (alpha == 0xFF) return argb;
-  if (alpha == 0) return 0;
-  auto scale = [alpha](uint32_t channel) {
-    return std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha);
-  };
-  return alpha << 24 | scale(argb >> 16 & 0xFF) << 16 | scale(argb >> 8 & 0xFF) << 8 |
-         scale(argb & 0xFF);
-}
 
 // a * b / 255 rounded, in 8 bits.
 uint32_t MultiplyBytes(uint32_t a, uint32_t b) {
