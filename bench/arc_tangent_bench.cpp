@@ -1,6 +1,7 @@
 // The arc tangent alone, per value, four at a time on the AVX2 path: the law's own beside
 // SLEEF's deterministic 3.5-ULP AVX version, which the step took before, over the differences
-// the step forms in the default scene.
+// the step forms in the default scene. Like with like: both are called, four values a call,
+// neither is inlined into the loop.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
@@ -23,12 +24,16 @@ extern "C" __m256d Sleef_cinz_atan2d4_u35avx(__m256d y, __m256d x);
 
 namespace {
 
+// The law's own, behind a call as SLEEF's is.
+[[gnu::noinline]] __m256d OwnArcTangentCalled(__m256d y, __m256d x) {
+  return avx2::ArcTangentOf<Avx2Lanes>(y, x);
+}
+
 // The sum of the angles of count pairs (a multiple of 4), so that none is dropped.
 double SumOfOwnArcTangents(const double* ys, const double* xs, size_t count) {
   __m256d sum = _mm256_setzero_pd();
   for (size_t i = 0; i < count; i += 4) {
-    sum = _mm256_add_pd(
-        sum, avx2::ArcTangentOf<Avx2Lanes>(_mm256_loadu_pd(ys + i), _mm256_loadu_pd(xs + i)));
+    sum = _mm256_add_pd(sum, OwnArcTangentCalled(_mm256_loadu_pd(ys + i), _mm256_loadu_pd(xs + i)));
   }
   alignas(32) double lanes[4];
   _mm256_store_pd(lanes, sum);

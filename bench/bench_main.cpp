@@ -19,9 +19,11 @@ namespace {
 struct Figure {
   double NsPerIteration = 0.0;
   double NsPerParticle = 0.0;
+  double NsPerPeriod = 0.0;
 };
 
-// Keeps the median of each benchmark (or its single run without repetitions).
+// Keeps the median of each benchmark (or its single run without repetitions), and the fastest
+// repetition of those that compute it.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -29,16 +31,21 @@ class TableReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if (run.error_occurred || !(median || single)) continue;
+      const bool fastest =
+          run.run_type == Run::RT_Aggregate && run.aggregate_name == FastestStatistic;
+      if (run.error_occurred || !(median || single || fastest)) continue;
       Figure figure;
       figure.NsPerIteration =
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
       auto counter = run.counters.find(ParticleCounter);
       if (counter != run.counters.end()) figure.NsPerParticle = counter->second.value * 1e9;
-      Figures[run.run_name.function_name] = figure;
+      auto period = run.counters.find(PeriodCounter);
+      if (period != run.counters.end()) figure.NsPerPeriod = period->second.value * 1e9;
+      (fastest ? Fastest : Figures)[run.run_name.function_name] = figure;
     }
   }
   std::map<std::string, Figure> Figures;
+  std::map<std::string, Figure> Fastest;
 };
 
 double Get(const std::map<std::string, Figure>& figures, const std::string& name,
@@ -46,6 +53,13 @@ double Get(const std::map<std::string, Figure>& figures, const std::string& name
   auto found = figures.find(name);
   if (found == figures.end()) return 0.0;
   return perParticle ? found->second.NsPerParticle : found->second.NsPerIteration;
+}
+
+// Frames per second of a frame loop, from its period.
+double FrameRate(const std::map<std::string, Figure>& figures, const std::string& name) {
+  auto found = figures.find(name);
+  if (found == figures.end() || found->second.NsPerPeriod <= 0.0) return 0.0;
+  return 1e9 / found->second.NsPerPeriod;
 }
 
 void Row(const char* what, double value, const char* unit) {
@@ -58,71 +72,79 @@ void Ratio(const char* what, double ratio, const char* target) {
 
 double Divide(double a, double b) { return b > 0.0 ? a / b : 0.0; }
 
-constexpr double DefaultParticles = 69696;
+// The step at every size with the pointer away and inside; the largest over the smallest.
+double StepRowsAndFlatness(const std::map<std::string, Figure>& f, bool inside) {
+  double least = 0.0, most = 0.0;
+  const char* where = inside ? "pointer-inside" : "pointer-away";
+  for (uint32_t side : BenchPictureSides) {
+    const std::string name = BenchSceneName(side);
+    const double value = Get(f, "step/" + name + "/" + where, true);
+    Row(("step " + name + (inside ? ", pointer inside" : ", pointer away")).c_str(), value, "ns/p");
+    least = least == 0.0 || value < least ? value : least;
+    most = value > most ? value : most;
+  }
+  return Divide(most, least);
+}
 
-void PrintTable(const std::map<std::string, Figure>& f) {
+void PrintTable(const std::map<std::string, Figure>& f, const std::map<std::string, Figure>& fast) {
   std::printf("\nvendrasil bench: medians; path chosen: %s\n", StepPathName(ChosenStepPath()));
   std::printf("| %-44s | %17s | %-9s |\n", "benchmark", "median", "target");
   std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(19, '-').c_str(),
               std::string(11, '-').c_str());
-  double least = 0.0, most = 0.0;
-  for (uint32_t side : BenchPictureSides) {
-    const std::string name = BenchSceneName(side);
-    const double value = Get(f, "step/" + name + "/pointer-away", true);
-    Row(("step " + name + ", pointer away").c_str(), value, "ns/p");
-    least = least == 0.0 || value < least ? value : least;
-    most = value > most ? value : most;
-  }
+  const double flatAway = StepRowsAndFlatness(f, false);
+  const double flatInside = StepRowsAndFlatness(f, true);
+  const double away = Get(f, "step/default/pointer-away", true);
   const double step = Get(f, "step/default/pointer-inside", true);
-  const double floor = Get(f, "floor/default", true);
-  Row("step default, pointer inside", step, "ns/p");
-  Row("floor default (inline clock, own arc tangent)", floor, "ns/p");
-  Row("floor default with SecondsNow and C's atan2", Get(f, "library-floor/default", true), "ns/p");
-  Row("reference path default", Get(f, "reference/default", true), "ns/p");
+  const double readings = Get(f, "readings/default", true);
+  const double arithmetic = Get(f, "constant-clock/default", true);
+  const double reference = Get(f, "reference/default", true);
+  Row("two counter readings back to back, default", readings, "ns/p");
+  Row("step default, the clock held still", arithmetic, "ns/p");
+  Row("the two summed (nothing overlapped)", readings + arithmetic, "ns/p");
+  Row("reference path default, inline counter", reference, "ns/p");
   for (const char* path : {"scalar", "sse2", "avx2"}) {
     const double value = Get(f, std::string("path/") + path, true);
     if (value > 0.0)
-      Row((std::string("step default on the ") + path + " path").c_str(), value, "ns/p");
+      Row((std::string("step default, ") + path + " path, via SecondsNow").c_str(), value, "ns/p");
   }
-  const double read = Get(f, "clock/inline", true);
-  Row("one clock reading, inline", read, "ns");
+  Row("one clock reading, inline", Get(f, "clock/inline", true), "ns");
   Row("one clock reading through SecondsNow", Get(f, "clock/seconds-now", true), "ns");
   const double ownArcTangent = Get(f, "arc-tangent/own", true);
   const double sleefArcTangent = Get(f, "arc-tangent/sleef", true);
-  Row("arc tangent, own, AVX2, per value", ownArcTangent, "ns");
-  Row("arc tangent, SLEEF u35 AVX, per value", sleefArcTangent, "ns");
+  Row("arc tangent, own, AVX2, called, a value", ownArcTangent, "ns");
+  Row("arc tangent, SLEEF u35 AVX, called, a value", sleefArcTangent, "ns");
   Row("clear 924 x 660, after a present", Get(f, "clear", false) / 1e6, "ms");
   Row("memset of the same buffer, after a present", Get(f, "memset", false) / 1e6, "ms");
-  const double pause = Get(f, "pause", false) / 1e6;
-  Row("the pause (5 ms asked)", pause, "ms");
+  Row("the pause (5 ms asked)", Get(f, "pause", false) / 1e6, "ms");
   Row("present with MIT-SHM", Get(f, "present/mit-shm", false) / 1e6, "ms");
   Row("present without MIT-SHM (XPutImage)", Get(f, "present/put-image", false) / 1e6, "ms");
   Row("bare MIT-SHM put and its wait", Get(f, "present/bare-shm-put", false) / 1e6, "ms");
-  const double bareFrame = Get(f, "present/bare-fill-and-put", false) / 1e6;
-  Row("bare MIT-SHM fill, put and wait, after a pause", bareFrame, "ms");
-  Row("the floors run as one frame", Get(f, "frame/floors", false) / 1e6, "ms");
+  const double bareLoop = Get(f, "frame/bare-loop", false) / 1e6;
+  const double bareRate = FrameRate(f, "frame/bare-loop");
   const double frame = Get(f, "frame/default", false) / 1e6;
-  Row("whole frame without the pause", frame, "ms");
+  Row("bare loop besides the pause", bareLoop, "ms");
+  Row("bare loop's frame rate, its pause included", bareRate, "FPS");
+  Row("whole frame besides the pause", frame, "ms");
+  Row("whole frame's rate, its pause included", FrameRate(f, "frame/default"), "FPS");
   Row("frames back to back, no pause at all", Get(f, "frame/back-to-back", false) / 1e6, "ms");
-  // This machine's limit for the default frame: the pause, two counter readings per particle,
-  // and the clear and put of a bare MIT-SHM image.
-  const double limit = Divide(1000.0, pause + 2 * DefaultParticles * read / 1e6 + bareFrame);
-  Row("this machine's limit for the default frame", limit, "FPS");
 
-  Ratio("step / floor (default, pointer inside)", Divide(step, floor), "<= 1.25");
-  Ratio("step / floor with SecondsNow and C's atan2",
-        Divide(step, Get(f, "library-floor/default", true)), "");
-  Ratio("reference / step (default, pointer inside)",
-        Divide(Get(f, "reference/default", true), step), ">= 2.5");
-  Ratio("step per particle, away, largest / smallest", Divide(most, least), "<= 1.10");
-  Ratio("own arc tangent / SLEEF's", Divide(ownArcTangent, sleefArcTangent), "<= 1.0");
-  const double floors = floor * DefaultParticles / 1e6 + bareFrame;
-  Ratio("whole frame / sum of the floors", Divide(frame, floors), "<= 1.25");
-  Ratio("back to back / the floors run as one frame",
-        Divide(Get(f, "frame/back-to-back", false), Get(f, "frame/floors", false)), "");
+  Ratio("step / two readings, default, pointer inside", Divide(step, readings), "<= 1.25");
+  Ratio("step / two readings, default, pointer away", Divide(away, readings), "<= 1.25");
+  Ratio("step / readings and arithmetic summed", Divide(step, readings + arithmetic), "");
+  // The fastest repetitions: the step where its core was to itself.
+  const double fastReadings = Get(fast, "readings/default", true);
+  Ratio("the fastest: step / two readings, inside",
+        Divide(Get(fast, "step/default/pointer-inside", true), fastReadings), "");
+  Ratio("the fastest: step / two readings, away",
+        Divide(Get(fast, "step/default/pointer-away", true), fastReadings), "");
+  Ratio("reference / step (default, pointer inside)", Divide(reference, step), ">= 2.5");
+  Ratio("step per particle, away, largest/smallest", flatAway, "<= 1.10");
+  Ratio("step per particle, inside, largest/smallest", flatInside, "<= 1.10");
+  Ratio("own arc tangent / SLEEF's, both called", Divide(ownArcTangent, sleefArcTangent), "<= 1.0");
+  Ratio("whole frame / bare loop, besides the pause", Divide(frame, bareLoop), "<= 1.2");
   Ratio("clear / memset", Divide(Get(f, "clear", false), Get(f, "memset", false)), "<= 1.5");
   // For scripts/bench.sh, which sets the real program's caption against it.
-  std::printf("bench: frame limit %.1f FPS\n", limit);
+  std::printf("bench: bare loop %.1f FPS\n", bareRate);
 }
 
 XvfbServer SharedMemoryServer;
@@ -160,7 +182,7 @@ int main(int argc, char** argv) {
   RegisterSurfaceBenchmarks(servers);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTable(reporter.Figures);
+  PrintTable(reporter.Figures, reporter.Fastest);
   std::fflush(stdout);
   benchmark::Shutdown();
   EndProgram(0);

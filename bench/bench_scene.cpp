@@ -1,9 +1,5 @@
 #include "bench/bench_scene.h"
 
-#include <time.h>
-
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <map>
 #include <utility>
@@ -76,39 +72,34 @@ const BenchScene& SettledBenchScene(uint32_t pictureSide, bool pointerInside) {
       .first->second;
 }
 
-double ClockGettimeSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+namespace {
+
+// The clock's reading when it was made, ever after.
+struct ConstantClock {
+  double Seconds;
+  double operator()() const { return Seconds; }
+};
+
+}  // namespace
+
+void StepWithConstantClock(BenchScene& scene, int32_t repelRadius, int32_t pointerX,
+                           int32_t pointerY, PixelView pixels) {
+  StepParticlesWithClock(ChosenStepPath(), scene.Field, repelRadius, pointerX, pointerY, pixels,
+                         ConstantClock{MakeInlineClock()()});
 }
 
-double LibraryFloorOfScene(const BenchScene& scene, double x, double y) {
-  double sum = 0.0;
-  for (const Particle& particle : scene.Field) {
-    sum += SecondsNow();
-    sum += SecondsNow();
-    sum += std::atan2(particle.X - x, particle.Y - y);
-  }
-  return sum;
+void StepPlainWithInlineClock(BenchScene& scene, int32_t repelRadius, int32_t pointerX,
+                              int32_t pointerY, PixelView pixels) {
+  StepParticlesPlainWithClock(scene.Field, repelRadius, pointerX, pointerY, pixels,
+                              MakeInlineClock());
 }
 
-double FloorOfScene(const BenchScene& scene, double x, double y) {
-  // In blocks that stay in the first level of cache, the arc tangents a vector at a time.
-  constexpr size_t Block = 64;
-  const StepPath path = ChosenStepPath();
+double TwoReadingsPerParticle(size_t count) {
   const InlineClock clock = MakeInlineClock();
-  alignas(64) double dxs[Block], dys[Block], angles[Block];
   double sum = 0.0;
-  for (size_t first = 0; first < scene.Field.size(); first += Block) {
-    const size_t count = std::min(Block, scene.Field.size() - first);
-    for (size_t k = 0; k < count; ++k) {
-      dxs[k] = scene.Field[first + k].X - x;
-      dys[k] = scene.Field[first + k].Y - y;
-      sum += clock();
-      sum += clock();
-    }
-    ArcTangentsOn(path, dxs, dys, angles, count);
-    for (size_t k = 0; k < count; ++k) sum += angles[k];
+  for (size_t k = 0; k < count; ++k) {
+    sum += clock();
+    sum += clock();
   }
   return sum;
 }

@@ -2,6 +2,7 @@
 // the picture itself, and the table's names for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,18 +39,20 @@ void SettleBenchScene(BenchScene& scene, int32_t x, int32_t y, int frames);
 // per size and pointer, since Google Benchmark calls each benchmark several times.
 const BenchScene& SettledBenchScene(uint32_t pictureSide, bool pointerInside);
 
-// What the law cannot avoid for each particle of the scene, with the pointer at (x, y): two
-// readings of the clock and one arc tangent, summed so that none is dropped. The floor reads
-// the clock inline, as the program's step does, and takes the step's own arc tangent on the
-// path the dispatcher chose, a block at a time; the library floor calls SecondsNow and the C
-// library's atan2, as the benchmark's floor did before.
-double FloorOfScene(const BenchScene& scene, double x, double y);
-double LibraryFloorOfScene(const BenchScene& scene, double x, double y);
+// The step's true lower bound for `count` particles: the law reads the clock twice per
+// particle, here two inline readings back to back and nothing else, summed so that none is
+// dropped.
+double TwoReadingsPerParticle(size_t count);
 
 // StepParticles as the program's frame loop calls it: the chosen path, the inline clock.
 void StepAsTheProgram(BenchScene& scene, int32_t repelRadius, int32_t pointerX, int32_t pointerY,
                       PixelView pixels);
 
-// The reference clock: clock_gettime(CLOCK_MONOTONIC) per reading, out of line, as the program
-// read it before its own counter.
-double ClockGettimeSeconds();
+// The step as the program calls it, but with a clock that always reads the same time: the
+// law's arithmetic and plot without the readings' cost.
+void StepWithConstantClock(BenchScene& scene, int32_t repelRadius, int32_t pointerX,
+                           int32_t pointerY, PixelView pixels);
+
+// The plain one-particle-at-a-time step, reading the same inline counter as the program.
+void StepPlainWithInlineClock(BenchScene& scene, int32_t repelRadius, int32_t pointerX,
+                              int32_t pointerY, PixelView pixels);

@@ -5,6 +5,10 @@
 
 // The name of the seconds-per-particle counter of the scene benchmarks.
 inline constexpr char ParticleCounter[] = "s/particle";
+// The name of the fastest repetition's statistic, kept beside the medians.
+inline constexpr char FastestStatistic[] = "fastest";
+// The seconds per frame of a frame loop, its pause included.
+inline constexpr char PeriodCounter[] = "s/period";
 
 // Two private X servers, one with MIT-SHM and one without, by display name.
 struct BenchServers {

@@ -4,7 +4,7 @@
 # and its resident memory then. Builds the shipped configuration (Release) into build-bench/,
 # makes a 24-megapixel photo (6000 x 4000) there, and prints the figures beside the targets:
 #   first frame of the photo <= 1.5 x (the default picture's first frame + djpeg of the photo
-#                                      at full size)
+#                                      at the quarter scale the program decodes it at)
 #   its RSS <= 1.5 x the default picture's RSS x (its particles / the default's particles)
 #   bench/photo_start_up.sh [runs]     (default 7; each figure is a median)
 set -euo pipefail
@@ -23,21 +23,36 @@ photo="$build/bench/photo-6000x4000.jpg"
 echo "photo start-up: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
   "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
 
-# A bare full-size decoding of the photo, in milliseconds.
-djpeg_times=()
+# The arms take turns, one run of each a round, so that a slow spell of the machine falls on
+# all of them alike: a bare decoding of the photo at the scale the program decodes it at (a
+# quarter: 1500 x 1000, the largest reduction that still covers the fitted picture), the
+# program on the default picture and on the photo, and the bare client.
+program="$build/src/app/vendrasil"
+tool="$build/bench/vendrasil_photo_start_up"
+djpeg_times=() default_runs=() photo_runs=() bare_runs=()
 for _ in $(seq "$runs"); do
   start=$(date +%s%N)
-  djpeg -outfile /dev/null "$photo"
+  djpeg -scale 1/4 -outfile /dev/null "$photo"
   djpeg_times+=($(( ($(date +%s%N) - start) / 1000 )))
+  default_runs+=("$("$tool" 1 "$program")")
+  photo_runs+=("$("$tool" 1 "$program" "$photo")")
+  bare_runs+=("$("$tool" 1 "$build/bench/vendrasil_bare_client")")
 done
+# The median of column $1 of the lines given.
+median_of() {
+  local column=$1
+  shift
+  printf '%s\n' "$@" | awk -v c="$column" '{print $c}' | sort -g |
+    awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+}
 djpeg_ms=$(printf '%s\n' "${djpeg_times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}')
-
-program="$build/src/app/vendrasil"
+medians() {
+  echo "$(median_of 1 "$@") $(median_of 2 "$@") $(median_of 3 "$@") $(echo "$1" | cut -d' ' -f4-)"
+}
 read -r default_ms default_rss default_peak default_w default_h default_particles \
-  < <("$build/bench/vendrasil_photo_start_up" "$runs" "$program")
-read -r photo_ms photo_rss photo_peak photo_w photo_h photo_particles \
-  < <("$build/bench/vendrasil_photo_start_up" "$runs" "$program" "$photo")
-read -r bare_ms _ < <("$build/bench/vendrasil_photo_start_up" "$runs" "$build/bench/vendrasil_bare_client")
+  < <(medians "${default_runs[@]}")
+read -r photo_ms photo_rss photo_peak photo_w photo_h photo_particles < <(medians "${photo_runs[@]}")
+read -r bare_ms _ < <(medians "${bare_runs[@]}")
 
 awk -v dm="$default_ms" -v dr="$default_rss" -v dp="$default_peak" -v dw="$default_w" \
   -v dh="$default_h" -v dn="$default_particles" -v pm="$photo_ms" -v pr="$photo_rss" \
@@ -46,7 +61,7 @@ awk -v dm="$default_ms" -v dr="$default_rss" -v dp="$default_peak" -v dw="$defau
   printf "%-36s %10s %10s %10s %12s\n", "", "first ms", "RSS MB", "peak MB", "window"
   printf "%-36s %10.1f %10.1f %10.1f %7dx%-4d  %d particles\n", "default picture", dm, dr/1024, dp/1024, dw, dh, dn
   printf "%-36s %10.1f %10.1f %10.1f %7dx%-4d  %d particles\n", "6000 x 4000 photo", pm, pr/1024, pp/1024, pw, ph, pn
-  printf "%-36s %10.1f\n", "djpeg of the photo, full size", jm
+  printf "%-36s %10.1f\n", "djpeg of the photo, a quarter", jm
   printf "%-36s %10.1f\n", "bare Xlib client, the same window", bm
   printf "default first frame: %.1f ms, target <= %.1f ms (the bare client + 150 ms): %s\n",
     dm, bm + 150, dm <= bm + 150 ? "met" : "NOT met"

@@ -1,8 +1,12 @@
-// The step against its floor and against the plain path it replaced, per particle, at five
-// scene sizes; each path the dispatcher can take; and one reading of the clock.
+// The step per particle at five scene sizes, the pointer away and inside; against it the two
+// clock readings the law takes per particle, back to back (a bound nothing can beat), the
+// step's arithmetic alone on a constant clock, and the plain path on the same inline counter;
+// each path the dispatcher can take; and one reading of the clock.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bench/bench_scene.h"
 #include "bench/bench_table.h"
@@ -45,21 +49,25 @@ void PathBench(benchmark::State& state, StepPath path) {
   });
 }
 
-// The plain step with the clock read through clock_gettime, as the program ran before.
+// The plain step, one particle at a time, on the program's inline counter.
 void ReferenceBench(benchmark::State& state, uint32_t side) {
   TimeFrames(state, side, true, [](BenchScene& scene, int32_t x, int32_t y) {
-    StepParticlesPlain(scene.Field, scene.BaseRadius, x, y, scene.View(), ClockGettimeSeconds);
+    StepPlainWithInlineClock(scene, scene.BaseRadius, x, y, scene.View());
   });
 }
 
-// What the law cannot avoid per particle, as the step takes it or with the C library.
-void FloorBench(benchmark::State& state, uint32_t side, bool library) {
+// The step's arithmetic and plot alone: the same step on a clock that never moves.
+void ConstantClockBench(benchmark::State& state, uint32_t side) {
+  TimeFrames(state, side, true, [](BenchScene& scene, int32_t x, int32_t y) {
+    StepWithConstantClock(scene, scene.BaseRadius, x, y, scene.View());
+  });
+}
+
+// Two inline readings per particle of the scene, back to back: what the law cannot avoid.
+void ReadingsBench(benchmark::State& state, uint32_t side) {
   const BenchScene& scene = SettledBenchScene(side, true);
-  const double x = PointerInsideX(scene);
-  const double y = PointerInsideY(scene);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    benchmark::DoNotOptimize(library ? LibraryFloorOfScene(scene, x, y)
-                                     : FloorOfScene(scene, x, y));
+    benchmark::DoNotOptimize(TwoReadingsPerParticle(scene.Field.size()));
   }
   CountParticles(state, scene);
 }
@@ -78,22 +86,32 @@ void ClockBench(benchmark::State& state, bool inlineRead) {
       Readings, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Also the fastest of the repetitions: the step swings with what else runs on its core, and
+// its fastest repetition beside the readings' fastest shows it where its core was quiet.
+benchmark::internal::Benchmark* WithFastest(benchmark::internal::Benchmark* bench) {
+  return bench->ComputeStatistics(FastestStatistic, [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+  });
+}
+
 }  // namespace
 
 void RegisterSceneBenchmarks() {
   for (uint32_t side : BenchPictureSides) {
     const std::string name = BenchSceneName(side);
-    benchmark::RegisterBenchmark(("step/" + name + "/pointer-away").c_str(), StepBench, side, false)
-        ->Unit(benchmark::kMillisecond);
+    for (bool inside : {false, true}) {
+      WithFastest(benchmark::RegisterBenchmark(
+                      ("step/" + name + (inside ? "/pointer-inside" : "/pointer-away")).c_str(),
+                      StepBench, side, inside))
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   const std::string name = BenchSceneName(DefaultPictureSide);
-  benchmark::RegisterBenchmark(("step/" + name + "/pointer-inside").c_str(), StepBench,
-                               DefaultPictureSide, true)
+  WithFastest(
+      benchmark::RegisterBenchmark(("readings/" + name).c_str(), ReadingsBench, DefaultPictureSide))
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("floor/" + name).c_str(), FloorBench, DefaultPictureSide, false)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("library-floor/" + name).c_str(), FloorBench, DefaultPictureSide,
-                               true)
+  WithFastest(benchmark::RegisterBenchmark(("constant-clock/" + name).c_str(), ConstantClockBench,
+                                           DefaultPictureSide))
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("reference/" + name).c_str(), ReferenceBench, DefaultPictureSide)
       ->Unit(benchmark::kMillisecond);

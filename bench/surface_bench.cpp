@@ -1,8 +1,8 @@
 // The pixel surface's share of the frame, and the whole frame, on private X servers: the clear
 // beside a memset of the same buffer, each as the program meets the buffer (after a present and
-// the pause), the presentation with MIT-SHM and without, a bare MIT-SHM put with its wait and
-// a bare fill and put (the floors of the surface), the pause itself, the floors run as one
-// frame, and clear, step, present and caption together without the pause.
+// the pause), the presentation with MIT-SHM and without, a bare MIT-SHM put with its wait, the
+// pause itself; the whole frame (clear, step, present and caption) and the frame's bound, a
+// bare loop that does only what the program cannot avoid, in the program's order.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
@@ -137,8 +137,13 @@ struct BareShmImage {
   bool Open() const { return Image != nullptr; }
   size_t Bytes() const { return static_cast<size_t>(Image->bytes_per_line) * Height; }
   void Fill() { std::memset(Image->data, 0x40, Bytes()); }
-  void PutAndWait() {
+  // The put, sent at once; the server reads the image later.
+  void Put() {
     XShmPutImage(Window.XDisplay, Window.Id, Gc, Image, 0, 0, 0, 0, Width, Height, True);
+    XFlush(Window.XDisplay);
+  }
+  // The wait for the last put's completion event.
+  void WaitForCompletion() {
     XEvent event;
     XIfEvent(
         Window.XDisplay, &event,
@@ -146,6 +151,10 @@ struct BareShmImage {
           return e->type == *reinterpret_cast<int*>(type) ? True : False;
         },
         reinterpret_cast<XPointer>(&Completion));
+  }
+  void PutAndWait() {
+    Put();
+    WaitForCompletion();
   }
 };
 
@@ -157,34 +166,33 @@ void BareShmPutBench(benchmark::State& state) {
   }
 }
 
-// The surface's floor in a frame: a fill of the bare image and its put with the wait, timed
-// after the pause, as a frame meets them.
-void BareFillAndPutBench(benchmark::State& state) {
-  BareShmImage image(state);
-  if (!image.Open()) return;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
-    PauseMs(FramePauseMs);
-    const double start = SecondsNow();
-    image.Fill();
-    image.PutAndWait();
-    state.SetIterationTime(SecondsNow() - start);
-  }
+// The whole loop's time per frame, its pause included: a frame rate's inverse.
+void CountPeriod(benchmark::State& state, double seconds) {
+  state.counters[PeriodCounter] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
 }
 
-// The same floors in a frame's order, timed together: the step's floor over the default scene,
-// the fill and the put with its wait. Run back to back, the puts find the server busy and warm;
-// in a frame it has been idle for as long as the step took.
-void FloorFrameBench(benchmark::State& state) {
-  const BenchScene& scene = SettledBenchScene(DefaultPictureSide, true);
+// The frame's bound: what the program's frame cannot do without, in its order. Wait for the
+// last put (as the clear does), fill the image, two counter readings per particle of the
+// default scene, the put, sent and not waited for, and the pause, untimed, during which the
+// server copies the image. The pause is in the loop's period.
+void BareLoopBench(benchmark::State& state) {
   BareShmImage image(state);
   if (!image.Open()) return;
-  const double x = PointerInsideX(scene);
-  const double y = PointerInsideY(scene);
+  const size_t particles = SettledBenchScene(DefaultPictureSide, true).Field.size();
+  bool pending = false;
+  const double begin = SecondsNow();
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+    const double start = SecondsNow();
+    if (pending) image.WaitForCompletion();
     image.Fill();
-    benchmark::DoNotOptimize(FloorOfScene(scene, x, y));
-    image.PutAndWait();
+    benchmark::DoNotOptimize(TwoReadingsPerParticle(particles));
+    image.Put();
+    pending = true;
+    state.SetIterationTime(SecondsNow() - start);
+    PauseMs(FramePauseMs);
   }
+  CountPeriod(state, SecondsNow() - begin);
+  if (pending) image.WaitForCompletion();
 }
 
 // The frame loop's steps 1 to 6 on the program's own window. With the program's pause after
@@ -210,6 +218,7 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
   int32_t radius = scene.BaseRadius;
   // Settled with the pointer inside the picture; from here the pointer is read as the program
   // reads it.
+  const double begin = SecondsNow();
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     const double start = SecondsNow();
     ClearPixelSurface(surface);
@@ -222,6 +231,7 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
     state.SetIterationTime(SecondsNow() - start);
     if (pauseBetweenFrames) PauseMs(FramePauseMs);
   }
+  CountPeriod(state, SecondsNow() - begin);
   ReleasePixelSurface(surface, GetNativeWindowHandle());
 }
 
@@ -244,10 +254,6 @@ void RegisterSurfaceBenchmarks(const BenchServers& servers) {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->Iterations(PausedIterations);
-  benchmark::RegisterBenchmark("present/bare-fill-and-put", BareFillAndPutBench)
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("present/mit-shm", PresentBench, true)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
@@ -257,9 +263,10 @@ void RegisterSurfaceBenchmarks(const BenchServers& servers) {
   benchmark::RegisterBenchmark("present/bare-shm-put", BareShmPutBench)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  benchmark::RegisterBenchmark("frame/floors", FloorFrameBench)
+  benchmark::RegisterBenchmark("frame/bare-loop", BareLoopBench)
       ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+      ->UseManualTime()
+      ->Iterations(PausedIterations);
   benchmark::RegisterBenchmark("frame/default", WholeFrameBench, true)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()

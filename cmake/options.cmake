@@ -24,7 +24,9 @@ set(VENDRASIL_PICTURE "${PROJECT_SOURCE_DIR}/assets/picture.jpg"
 #            shares, and the X11 window system;
 #   wayland: the same, with the Wayland window system in place of X11;
 #   linux:   the same with both window systems, chosen between at run time;
-#   windows: the real Windows, with a window runtime of our own.
+#   windows: the real Windows, with a window runtime of our own;
+#   web:     our own declarations of the Windows names and the page in the browser
+#            (Emscripten), which compiles the POSIX and imaging pieces it shares by path.
 set(_vendrasil_platforms)
 macro(vendrasil_platform name packaging)
   list(APPEND _vendrasil_platforms ${name})
@@ -36,6 +38,7 @@ vendrasil_platform(x11     linux      include posix imaging freedesktop x11)
 vendrasil_platform(wayland linux      include posix imaging freedesktop wayland)
 vendrasil_platform(linux   linux      include posix imaging freedesktop x11 wayland window_systems)
 vendrasil_platform(windows windows    windows)
+vendrasil_platform(web     web        include web)
 
 list(JOIN _vendrasil_platforms ", " _vendrasil_platform_names)
 if(WIN32)
@@ -83,6 +86,8 @@ endif()
 if(VENDRASIL_TESTS AND NOT VENDRASIL_WINE_TESTS)
   message(STATUS "The Windows program's tests under Wine are left out (VENDRASIL_WINE_TESTS=OFF)")
 endif()
+# The browser tests (tests/web): the page built with Emscripten, driven in headless Chromium.
+option(VENDRASIL_WEB_TESTS "Build the page with Emscripten and test it in headless Chromium" OFF)
 # On Windows only the programs that the Linux tests run under Wine.
 option(VENDRASIL_WINDOWS_TEST_PROGRAMS "Build the Windows programs the Linux tests run under Wine" OFF)
 

@@ -22,7 +22,7 @@ work=$(mktemp -d)
 build-bench/bench/vendrasil_bench --benchmark_repetitions="$repetitions" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true |
   tee "$work/table"
-limit=$(sed -n 's/^bench: frame limit \([0-9.]*\) FPS$/\1/p' "$work/table")
+bare=$(sed -n 's/^bench: bare loop \([0-9.]*\) FPS$/\1/p' "$work/table")
 
 # The caption of the real program on a server of its own, which keeps its state between
 # clients (-noreset) and picks its own display number (-displayfd), the pointer in the picture's
@@ -53,7 +53,9 @@ for second in $(seq 1 13); do
 done
 median=$(printf '%s\n' "${captions[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
 echo "bench: caption FPS of the real program, pointer in the picture, seconds 4 to 13: ${captions[*]}"
-awk -v caption="$median" -v limit="$limit" 'BEGIN {
+awk -v caption="$median" -v bare="$bare" 'BEGIN {
   printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS, median of ten", caption, "FPS", ""
-  printf "| %-44s | %10.2f x      | %-9s |\n", "caption / this machine'"'"'s limit", (limit > 0 ? caption / limit : 0), ">= 0.9"
+  printf "| %-44s | %10.2f x      | %-9s |\n", "caption / the bare loop'"'"'s frame rate", (bare > 0 ? caption / bare : 0), ">= 0.95"
 }'
+# The load at the end too: the machine is shared, and a ratio is worth as much as its run.
+echo "bench: load $(cut -d' ' -f1-3 /proc/loadavg) at the end"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package into build-package/ and checks it: lintian must report no error
-# and no missing hardening, the desktop entry must pass desktop-file-validate, and the program
-# unpacked from the package into a temporary folder (dpkg -x) must run and report its version.
+# Builds the Debian package into build-package/ and checks it: it must depend on the libheif
+# that fixes its crash, lintian must report no error and no missing hardening, the desktop
+# entry must pass desktop-file-validate, and the program unpacked from the package into a
+# temporary folder (dpkg -x) must run and report its version.
 #
 #   scripts/package.sh [CMAKE_OPTION]...   extra options for the configure step
 set -euo pipefail
@@ -22,6 +23,10 @@ rm -f build-package/vendrasil_*.deb
 deb=$(ls build-package/vendrasil_*.deb)
 echo "package: made $deb ($(stat -c %s "$deb") bytes)"
 dpkg-deb --field "$deb" Package Version Section Depends
+if ! dpkg-deb --field "$deb" Depends | grep -qF 'libheif1 (>= 1.15.1-1+deb12u1)'; then
+  echo "package: it must depend on libheif1 with Debian's security update (1.15.1-1+deb12u1)"
+  exit 1
+fi
 
 echo "package: lintian"
 status=0

@@ -19,8 +19,9 @@ scripts/format.sh --check
 
 echo "test: configuring and building into build-test/ (the Windows programs into build-test/tests/e2e/windows/)"
 # The Windows program's tests are asked for: without wine64 or MinGW-w64 the configure step stops.
+# So are the browser's (tests/web): the page built with Emscripten, run in headless Chromium.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDRASIL_WERROR=ON \
-  -DVENDRASIL_WINE_TESTS=ON >/dev/null
+  -DVENDRASIL_WINE_TESTS=ON -DVENDRASIL_WEB_TESTS=ON >/dev/null
 cmake --build build-test -j"$jobs"
 echo "test: clang-tidy over the sources"
 scripts/lint.sh build-test

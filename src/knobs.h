@@ -34,9 +34,23 @@ inline constexpr uint32_t LeastScreenHeight = 240;
 // Every byte of a cleared pixel holds it: a dark grey behind the particles.
 inline constexpr uint8_t BackgroundByte = 0x40;
 
+// --- Waiting for the window manager ------------------------------------------------------
+// A window manager that never hands over the focus must not keep the program from starting:
+// the window goes on without the focus after this many milliseconds. A map or focus request
+// still unanswered is sent again this often, since a manager that is starting up may drop
+// one it received before it was ready.
+inline constexpr int32_t FocusWaitMs = 2000;
+inline constexpr int32_t RequestRepeatMs = 250;
+// A window manager answers a frame-extents request at once; one that does not is waited for
+// this many milliseconds, no more.
+inline constexpr int32_t FrameExtentsWaitMs = 500;
+
 // --- Pace and limits -------------------------------------------------------------------------
 // The pause between two frames, in milliseconds.
 inline constexpr int32_t FramePauseMs = 5;
+// The pause while the window cannot be seen: the scene goes on at about ten frames a second,
+// the processor nearly idle, and a close request still ends it within this long.
+inline constexpr int32_t HiddenFramePauseMs = 100;
 // The caption's frame rate is refreshed once more than this many seconds have passed.
 inline constexpr double RefreshAfterSeconds = 0.99;
 // Particle counts are formed in single precision, which is exact up to 2^24.

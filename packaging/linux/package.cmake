@@ -1,5 +1,5 @@
 # The Debian package: `cpack -G DEB` in the build folder. Its dependencies are found by
-# dpkg-shlibdeps from the libraries the program links.
+# dpkg-shlibdeps from the libraries the program links, and libheif's raised to its fixed version.
 set(CPACK_PACKAGE_NAME vendrasil)
 set(CPACK_PACKAGE_VENDOR "Vendrasil developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VENDRASIL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps asks only for the library's interface; libheif before Debian's security update
+# crashes on a damaged HEIC file.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libheif1 (>= 1.15.1-1+deb12u1)")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Files 0644, folders and the program 0755, whatever the builder's umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

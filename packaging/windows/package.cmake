@@ -25,6 +25,9 @@ set(CPACK_NSIS_MUI_UNIICON "${VENDRASIL_WINDOWS_ICON}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# The program comes with a copyright note, not a licence to agree to: no licence page, rather
+# than CPack's placeholder text.
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 # A 64-bit installer for a 64-bit program: it needs no 32-bit layer, on Windows or under Wine.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The uninstaller leaves nothing: the installer's own key goes with the vendor's key around

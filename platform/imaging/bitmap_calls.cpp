@@ -1,4 +1,5 @@
 // Bitmaps: making one, its size, reading a pixel, locking its pixels, disposing of it.
+#include "decoded_pixels.h"
 #include "imaging_records.h"
 
 GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
@@ -11,6 +12,10 @@ GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelForma
   std::unique_ptr<ArgbBitmap> made;
   if (scan0 == nullptr) {
     const GpStatus status = MakeArgbBitmap(width, height, true, &made);
+    // A size past what a bitmap may have says so; anything else is the caller's to explain.
+    if (status == OutOfMemory || status == ValueOverflow) {
+      return RefuseBitmap(status, "picture");
+    }
     if (status != Ok) return status;
   } else {
     // The caller's memory, used in place: whole pixels per row, rows top first.

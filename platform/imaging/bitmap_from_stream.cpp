@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "decoded_pixels.h"
 #include "exif_orientation.h"
 #include "failure_record.h"
 #include "jpeg_decoding.h"
@@ -37,30 +38,10 @@ GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
   }
 }
 
-// Why the picture file gave no bitmap or no pixels, for the one line the driver prints; `format`
-// names the format the file was recognised as, when it was.
-GpStatus Refuse(GpStatus status, const char* format = "picture",
-                const char* call = "GdipCreateBitmapFromStream") {
-  std::string why = "the picture file could not be decoded";
-  switch (status) {
-    case UnknownImageFormat:
-      why = "the picture file is in none of the formats read (" + PictureFormatsRead() + ")";
-      break;
-    case OutOfMemory:
-      why = "it needs more memory than a picture may have (at most " +
-            std::to_string(MostBitmapPixels) + " pixels)";
-      break;
-    case ValueOverflow:
-      why = "a side is longer than " + std::to_string(MostBitmapSide) + " pixels";
-      break;
-    case GenericError:
-      why = std::string("the ") + format + " data is damaged, cut short or of a kind not supported";
-      break;
-    case GdiplusNotInitialized: why = "the imaging service is not running"; break;
-    default: break;
-  }
-  RecordPlatformFailure(call, why);
-  return status;
+// Why the picture file gave no bitmap or no pixels; `format` names the format the file was
+// recognised as, when it was.
+GpStatus Refuse(GpStatus status, const char* format = "picture") {
+  return RefuseBitmap(status, format);
 }
 
 // A bitmap that keeps the picture file for its pixels.
@@ -86,7 +67,7 @@ GpStatus PicturePixels(ArgbBitmap& bitmap) {
   std::unique_ptr<ArgbBitmap> decoded;
   const GpStatus status =
       DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(), &decoded);
-  if (status != Ok) return Refuse(status, "JPEG", "decoding the picture file");
+  if (status != Ok) return Refuse(status, "JPEG");
   bitmap.RowPixels = decoded->RowPixels;
   bitmap.OwnedPixels = std::move(decoded->OwnedPixels);
   bitmap.Pixels = bitmap.OwnedPixels.get();
@@ -104,7 +85,7 @@ GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height, const Ar
   if (reduced == nullptr || reduced->Width < width || reduced->Height < height) {
     const GpStatus status = DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(),
                                        &bitmap.Reduced, reduction);
-    if (status != Ok) return Refuse(status, "JPEG", "decoding the picture file");
+    if (status != Ok) return Refuse(status, "JPEG");
   }
   *pixels = bitmap.Reduced.get();
   return Ok;

@@ -170,11 +170,11 @@ bool ReadRunLengths(const uint8_t* bytes, size_t size, const BmpLayout& layout,
   auto value = [halves](const uint8_t* from, uint32_t i) -> uint32_t {
     return halves ? (from[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 0x0F : from[i];
   };
+  const auto width = static_cast<uint64_t>(bitmap.Width);
   uint64_t x = 0;
   uint64_t fromBottom = 0;
   auto put = [&](uint32_t index) {
-    if (x < static_cast<uint64_t>(bitmap.Width) &&
-        fromBottom < static_cast<uint64_t>(bitmap.Height)) {
+    if (x < width && fromBottom < static_cast<uint64_t>(bitmap.Height)) {
       bitmap.Row(static_cast<INT>(bitmap.Height - 1 - fromBottom))[x] =
           PaletteColour(bytes, size, layout, index);
     }
@@ -187,8 +187,12 @@ bool ReadRunLengths(const uint8_t* bytes, size_t size, const BmpLayout& layout,
     const uint32_t code = bytes[at + 1];
     at += 2;
     if (count > 0) {
+      // Only the part of a run that lies inside the row is drawn: a file of runs that never
+      // end their row would otherwise cost a step for every pixel it claims past the edge.
       const uint8_t pair[1] = {static_cast<uint8_t>(code)};
-      for (uint32_t i = 0; i < count; ++i) put(halves ? value(pair, i % 2) : code);
+      const uint64_t inside = x < width ? std::min<uint64_t>(count, width - x) : 0;
+      for (uint32_t i = 0; i < inside; ++i) put(halves ? value(pair, i % 2) : code);
+      x += count - inside;
     } else if (code == 0) {
       x = 0;
       ++fromBottom;

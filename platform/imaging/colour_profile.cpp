@@ -7,9 +7,14 @@
 
 namespace {
 
+constexpr bool LittleEndian = std::endian::native == std::endian::little;
+
 // The byte order in memory of a 32-bit word 0xAARRGGBB.
-constexpr cmsUInt32Number ArgbWordFormat =
-    std::endian::native == std::endian::little ? TYPE_BGRA_8 : TYPE_ARGB_8;
+constexpr cmsUInt32Number ArgbWordFormat = LittleEndian ? TYPE_BGRA_8 : TYPE_ARGB_8;
+// The grey of such a word (its three colour bytes are equal) read from the blue byte, the other
+// three passed over.
+constexpr cmsUInt32Number GreyWordFormat = COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) |
+                                           EXTRA_SH(3) | (LittleEndian ? 0 : DOSWAP_SH(1));
 
 struct Profile {
   cmsHPROFILE Handle;
@@ -18,21 +23,57 @@ struct Profile {
   }
 };
 
-}  // namespace
-
-void ConvertToSrgb(const uint8_t* profile, size_t size, ArgbBitmap& bitmap) {
-  if (profile == nullptr || size == 0 || size > UINT32_MAX) return;
+// Converts every word of the bitmap in place, read as `input` and written as ARGB words, from
+// the embedded profile's colours to sRGB; false, with nothing changed, when the profile cannot
+// be read or is not of `space`. Without `flags`' cmsFLAGS_COPY_ALPHA the alpha byte is left as
+// it was.
+bool Convert(const uint8_t* profile, size_t size, cmsColorSpaceSignature space,
+             cmsUInt32Number input, cmsUInt32Number flags, ArgbBitmap& bitmap) {
+  if (profile == nullptr || size == 0 || size > UINT32_MAX) return false;
   const Profile embedded{cmsOpenProfileFromMem(profile, static_cast<cmsUInt32Number>(size))};
-  if (embedded.Handle == nullptr || cmsGetColorSpace(embedded.Handle) != cmsSigRgbData) return;
+  if (embedded.Handle == nullptr || cmsGetColorSpace(embedded.Handle) != space) return false;
   const Profile srgb{cmsCreate_sRGBProfile()};
-  if (srgb.Handle == nullptr) return;
-  cmsHTRANSFORM transform =
-      cmsCreateTransform(embedded.Handle, ArgbWordFormat, srgb.Handle, ArgbWordFormat,
-                         INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
-  if (transform == nullptr) return;
+  if (srgb.Handle == nullptr) return false;
+  cmsHTRANSFORM transform = cmsCreateTransform(embedded.Handle, input, srgb.Handle, ArgbWordFormat,
+                                               INTENT_PERCEPTUAL, flags);
+  if (transform == nullptr) return false;
   for (INT y = 0; y < bitmap.Height; ++y) {
     cmsDoTransform(transform, bitmap.Row(y), bitmap.Row(y),
                    static_cast<cmsUInt32Number>(bitmap.Width));
   }
   cmsDeleteTransform(transform);
+  return true;
+}
+
+// Whether every pixel's red, green and blue are equal: a grey profile describes only such.
+bool IsGrey(const ArgbBitmap& bitmap) {
+  for (INT y = 0; y < bitmap.Height; ++y) {
+    const uint32_t* row = bitmap.Row(y);
+    for (INT x = 0; x < bitmap.Width; ++x) {
+      const uint32_t colour = row[x] & 0xFFFFFFu;
+      if (colour != (colour & 0xFFu) * 0x010101u) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ConvertToSrgb(const uint8_t* profile, size_t size, ArgbBitmap& bitmap) {
+  if (Convert(profile, size, cmsSigRgbData, ArgbWordFormat, cmsFLAGS_COPY_ALPHA, bitmap)) return;
+  // A colour picture tagged with a grey profile is shown as its numbers, never made grey.
+  if (IsGrey(bitmap)) Convert(profile, size, cmsSigGrayData, GreyWordFormat, 0, bitmap);
+}
+
+bool ConvertCmykToSrgb(const uint8_t* profile, size_t size, bool inverted, ArgbBitmap& bitmap) {
+  if (!Convert(profile, size, cmsSigCmykData, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, 0,
+               bitmap)) {
+    return false;
+  }
+  // The black ink stood where the alpha is written.
+  for (INT y = 0; y < bitmap.Height; ++y) {
+    uint32_t* row = bitmap.Row(y);
+    for (INT x = 0; x < bitmap.Width; ++x) row[x] |= 0xFF000000u;
+  }
+  return true;
 }

@@ -11,6 +11,10 @@
 // is checked first, so a damaged one is refused before anything is allocated: GenericError
 // for an empty side, else as MakeArgbBitmap (sides of any 32-bit size).
 GpStatus MakeDecodedBitmap(uint64_t width, uint64_t height, std::unique_ptr<ArgbBitmap>* made);
+// Records why no bitmap or no pixels could be had, in the words of the one line the driver
+// prints (the same for every format, naming no call), and returns the status; `format` names
+// the format the file was recognised as ("picture" when none was).
+GpStatus RefuseBitmap(GpStatus status, const char* format);
 // The pixel 0xAARRGGBB of four bytes in the order R, G, B, A.
 inline uint32_t ArgbOfRgba(const uint8_t* rgba) {
   return static_cast<uint32_t>(rgba[3]) << 24 | static_cast<uint32_t>(rgba[0]) << 16 |

@@ -10,7 +10,7 @@
 
 // PNG of any bit depth and colour type, palette and transparency included, through libpng.
 GpStatus DecodePng(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded);
-// The first frame of a GIF, on its logical screen, through giflib.
+// The first frame of a GIF, on its logical screen (no larger than it), through giflib.
 GpStatus DecodeGif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded);
 // Uncompressed or bit-field BMP of 1, 4, 8, 16, 24 or 32 bits per pixel, read here.
 GpStatus DecodeBmp(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded);

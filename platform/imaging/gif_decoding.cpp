@@ -1,30 +1,20 @@
 // GIF decoding with giflib: the first frame, drawn on the file's logical screen, which is
-// transparent wherever the frame does not cover it.
+// transparent wherever the frame does not cover it; a frame larger than its screen is refused.
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "decoded_pixels.h"
 #include "format_decoders.h"
+#include "memory_reader.h"
 
 namespace {
 
 constexpr int NoTransparency = -1;
 
-struct MemorySource {
-  const uint8_t* Bytes;
-  size_t Size;
-  size_t At;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* into, int count) {
-  auto* source = static_cast<MemorySource*>(gif->UserData);
-  const size_t taken = std::min(static_cast<size_t>(std::max(count, 0)), source->Size - source->At);
-  std::memcpy(into, source->Bytes + source->At, taken);
-  source->At += taken;
-  return static_cast<int>(taken);
+  return static_cast<int>(ReadUpTo(*static_cast<MemoryReader*>(gif->UserData), into, count));
 }
 
 struct GifCloser {
@@ -119,14 +109,17 @@ bool FindFirstFrame(GifFileType* gif, int* transparent) {
 
 GpStatus DecodeGif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
   decoded->reset();
-  MemorySource source{bytes, size, 0};
+  MemoryReader file{bytes, size, 0};
   int error = 0;
-  const GifFile gif(DGifOpen(&source, ReadFromMemory, &error));
+  const GifFile gif(DGifOpen(&file, ReadFromMemory, &error));
   if (gif == nullptr) return error == D_GIF_ERR_NOT_ENOUGH_MEM ? OutOfMemory : GenericError;
   // The screen is made only once a frame is found, so that a file cut short before it costs
   // nothing however large a screen it claims.
   int transparent = NoTransparency;
   if (!FindFirstFrame(gif.get(), &transparent)) return GenericError;
+  // Every row of a frame is decoded, seen or not: a frame larger than the screen it is drawn
+  // on claims more than the file can be, and would keep the decoder busy for nothing.
+  if (gif->Image.Width > gif->SWidth || gif->Image.Height > gif->SHeight) return GenericError;
   std::unique_ptr<ArgbBitmap> screen;
   if (const GpStatus sized =
           MakeDecodedBitmap(static_cast<uint64_t>(std::max(gif->SWidth, 0)),

@@ -1,8 +1,10 @@
 // HEIF decoding with libheif, which decodes HEVC pictures (HEIC) and AV1 ones (AVIF) through
 // the codec libraries it was built with, and applies the container's own rotation, mirroring
-// and cropping itself: the bitmap's orientation stays 1.
+// and cropping itself: the bitmap's orientation stays 1. A grid picture larger than the
+// container's own size for it is refused before libheif makes its canvas.
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "colour_profile.h"
 #include "decoded_pixels.h"
 #include "format_decoders.h"
+#include "heif_grid.h"
 
 namespace {
 
@@ -51,7 +54,19 @@ void ApplyProfile(const heif_image_handle* handle, ArgbBitmap& bitmap) {
   ConvertToSrgb(profile.data(), profile.size(), bitmap);
 }
 
-GpStatus DecodePrimary(heif_context* context, std::unique_ptr<ArgbBitmap>* decoded) {
+// A grid picture larger than the container's size for it claims a canvas that nothing of the
+// file fills.
+bool GridFitsItsContainer(const uint8_t* bytes, size_t size, const heif_image_handle* handle) {
+  GridSize grid;
+  if (!ReadPrimaryGridSize(bytes, size, &grid)) return true;
+  return grid.Width <=
+             static_cast<uint32_t>(std::max(heif_image_handle_get_ispe_width(handle), 0)) &&
+         grid.Height <=
+             static_cast<uint32_t>(std::max(heif_image_handle_get_ispe_height(handle), 0));
+}
+
+GpStatus DecodePrimary(heif_context* context, const uint8_t* bytes, size_t size,
+                       std::unique_ptr<ArgbBitmap>* decoded) {
   heif_image_handle* handleMade = nullptr;
   if (const heif_error error = heif_context_get_primary_image_handle(context, &handleMade);
       Failed(error)) {
@@ -62,7 +77,9 @@ GpStatus DecodePrimary(heif_context* context, std::unique_ptr<ArgbBitmap>* decod
   const int width = heif_image_handle_get_width(handle.get());
   const int height = heif_image_handle_get_height(handle.get());
   std::unique_ptr<ArgbBitmap> bitmap;
-  if (width <= 0 || height <= 0) return GenericError;
+  if (width <= 0 || height <= 0 || !GridFitsItsContainer(bytes, size, handle.get())) {
+    return GenericError;
+  }
   if (const GpStatus made =
           MakeDecodedBitmap(static_cast<uint64_t>(width), static_cast<uint64_t>(height), &bitmap);
       made != Ok) {
@@ -119,5 +136,5 @@ GpStatus DecodeHeif(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitma
       Failed(error)) {
     return StatusOf(error);
   }
-  return DecodePrimary(context.get(), decoded);
+  return DecodePrimary(context.get(), bytes, size, decoded);
 }

@@ -1,7 +1,9 @@
 // The service state: the tokens handed out and the live images and drawing contexts. Handles
 // are checked against these lists, so a stale or foreign handle gives InvalidParameter.
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "imaging_records.h"
@@ -26,9 +28,23 @@ bool Contains(const std::vector<T*>& list, const void* item) {
   return item != nullptr && std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// Lists the object as live and hands it out; null, with the object freed, when the list
+// cannot grow.
 template <typename T>
-void Remove(std::vector<T*>& list, const void* item) {
+T* Adopt(std::vector<T*>& list, std::unique_ptr<T> item) {
+  try {
+    list.push_back(item.get());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return item.release();
+}
+
+// Takes a live object off the list and frees it.
+template <typename T>
+void Discard(std::vector<T*>& list, T* item) {
   list.erase(std::find(list.begin(), list.end(), item));
+  delete item;
 }
 
 }  // namespace
@@ -72,12 +88,7 @@ GpStatus MakeArgbBitmap(INT width, INT height, bool zeroFilled, std::unique_ptr<
 }
 
 GpBitmap* AdoptBitmap(std::unique_ptr<ArgbBitmap> bitmap) {
-  try {
-    Service().Bitmaps.push_back(bitmap.get());
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  return bitmap.release();
+  return Adopt(Service().Bitmaps, std::move(bitmap));
 }
 
 ArgbBitmap* FindBitmap(GpImage* image) {
@@ -88,25 +99,18 @@ ArgbBitmap* FindBitmap(GpImage* image) {
 bool DisposeBitmap(GpImage* image) {
   ArgbBitmap* bitmap = FindBitmap(image);
   if (bitmap == nullptr) return false;
-  Remove(Service().Bitmaps, bitmap);
-  delete bitmap;
+  Discard(Service().Bitmaps, bitmap);
   return true;
 }
 
 GpGraphics* AdoptGraphics(std::unique_ptr<GpGraphics> graphics) {
-  try {
-    Service().Contexts.push_back(graphics.get());
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  return graphics.release();
+  return Adopt(Service().Contexts, std::move(graphics));
 }
 
 bool IsLiveGraphics(GpGraphics* graphics) { return Contains(Service().Contexts, graphics); }
 
 bool DeleteGraphics(GpGraphics* graphics) {
   if (!IsLiveGraphics(graphics)) return false;
-  Remove(Service().Contexts, graphics);
-  delete graphics;
+  Discard(Service().Contexts, graphics);
   return true;
 }

@@ -158,9 +158,14 @@ GpStatus Decode(JpegReader& reader, const uint8_t* bytes, size_t size, int reduc
   if (!ReadRows(reader, *bitmap))
     return reader.Trap.Code != 0 ? StatusOf(reader.Trap) : GenericError;
   if (reader.Info.out_color_space == JCS_CMYK) {
-    ConvertCmykRows(*bitmap, reader.Info.saw_Adobe_marker != FALSE);
+    // The inks through the file's own CMYK profile where it has one, else as plain inks.
+    const bool inverted = reader.Info.saw_Adobe_marker != FALSE;
+    if (!ConvertCmykToSrgb(reader.Profile, reader.ProfileSize, inverted, *bitmap)) {
+      ConvertCmykRows(*bitmap, inverted);
+    }
+  } else {
+    ConvertToSrgb(reader.Profile, reader.ProfileSize, *bitmap);
   }
-  ConvertToSrgb(reader.Profile, reader.ProfileSize, *bitmap);
   *decoded = std::move(bitmap);
   return Ok;
 }

@@ -11,23 +11,16 @@
 #include "decoded_pixels.h"
 #include "exif_orientation.h"
 #include "format_decoders.h"
+#include "memory_reader.h"
 
 namespace {
 
 // What libpng may hold for one chunk other than the picture data.
 constexpr png_alloc_size_t MostChunkBytes = png_alloc_size_t{8} << 20;
 
-struct MemorySource {
-  const uint8_t* Bytes;
-  size_t Size;
-  size_t At;
-};
-
 void ReadFromMemory(png_structp png, png_bytep into, size_t count) {
-  auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-  if (count > source->Size - source->At) png_error(png, "the file is cut short");
-  std::memcpy(into, source->Bytes + source->At, count);
-  source->At += count;
+  auto* file = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (!ReadExactly(*file, into, count)) png_error(png, "the file is cut short");
 }
 
 [[noreturn]] void JumpOut(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
@@ -130,8 +123,8 @@ GpStatus DecodePng(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap
     png_destroy_read_struct(&png, nullptr, nullptr);
     return OutOfMemory;
   }
-  MemorySource source{bytes, size, 0};
-  png_set_read_fn(png, &source, ReadFromMemory);
+  MemoryReader file{bytes, size, 0};
+  png_set_read_fn(png, &file, ReadFromMemory);
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(png, MostChunkBytes);
   ChooseChunks(png);

@@ -1,5 +1,6 @@
 // Scaled drawing with pixman's separable convolution filter and box kernels. pixman works in
-// premultiplied alpha, the bitmaps do not: both sides are converted around the composite.
+// premultiplied alpha, the bitmaps do not: both sides are converted around the composite, but a
+// source that is in that form already (opaque, or transparent black) is read in place.
 #include "scaled_drawing.h"
 
 #include <pixman.h>
@@ -10,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "premultiplied.h"
+
 namespace {
 
 // pixman's coordinates are 16.16 fixed point; these keep every source position and filter
@@ -18,25 +21,6 @@ constexpr int MostSide = MostBitmapSide;
 constexpr double MostScale = 2048.0;
 // Filter tables beyond this many weights per axis trade phase bits for size.
 constexpr double MostFilterWeights = 1 << 20;
-
-uint32_t Premultiplied(uint32_t argb) {
-  const uint32_t alpha = argb >> 24;
-  if (alpha == 0xFF) return argb;
-  auto scale = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
-  return alpha << 24 | scale(argb >> 16 & 0xFF) << 16 | scale(argb >> 8 & 0xFF) << 8 |
-         scale(argb & 0xFF);
-}
-
-uint32_t Unpremultiplied(uint32_t argb) {
-  const uint32_t alpha = argb >> 24;
-  if (alpha == 0xFF) return argb;
-  if (alpha == 0) return 0;
-  auto scale = [alpha](uint32_t channel) {
-    return std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha);
-  };
-  return alpha << 24 | scale(argb >> 16 & 0xFF) << 16 | scale(argb >> 8 & 0xFF) << 8 |
-         scale(argb & 0xFF);
-}
 
 // pixman moves every sample position to the middle of a filter phase. With 15 phase bits
 // that move is one 16.16 step, too small to change a weight, so a sample on a pixel boundary
@@ -56,6 +40,40 @@ void CoveredPixels(double start, double length, int limit, int* first, int* end)
   const double to = std::clamp(std::ceil(start + length - 0.5), 0.0, static_cast<double>(limit));
   *first = static_cast<int>(from);
   *end = std::max(*first, static_cast<int>(to));
+}
+
+// True when every pixel is its own premultiplied form: opaque, or transparent black (as the
+// unset part of a decoder's screen or canvas is).
+bool IsPremultiplied(const ArgbBitmap& bitmap) {
+  for (INT row = 0; row < bitmap.Height; ++row) {
+    const uint32_t* pixels = bitmap.Row(row);
+    if (!std::all_of(pixels, pixels + bitmap.Width,
+                     [](uint32_t argb) { return argb >> 24 == 0xFF || argb == 0; })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The source's pixels premultiplied, as pixman reads them, and the pixels from one row to the
+// next: its own when they are premultiplied already, so that a picture as large as a bitmap may
+// be is not held twice; else a copy. Null when there is no memory for the copy.
+uint32_t* PremultipliedSource(const ArgbBitmap& source, std::vector<uint32_t>* copy,
+                              INT* rowPixels) {
+  *rowPixels = source.RowPixels;
+  // pixman only reads a composite's source.
+  if (IsPremultiplied(source)) return source.Pixels;
+  try {
+    copy->resize(static_cast<size_t>(source.Width) * source.Height);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (INT row = 0; row < source.Height; ++row) {
+    std::transform(source.Row(row), source.Row(row) + source.Width,
+                   copy->begin() + static_cast<ptrdiff_t>(row) * source.Width, Premultiplied);
+  }
+  *rowPixels = source.Width;
+  return copy->data();
 }
 
 struct PixmanImage {
@@ -102,19 +120,16 @@ GpStatus DrawScaledOver(const ArgbBitmap& source, ArgbBitmap& target, double x, 
   const double shiftY = (firstY - y) * scaleY;
   if (std::fabs(shiftX) > MostSide || std::fabs(shiftY) > MostSide) return ValueOverflow;
 
-  std::vector<uint32_t> sourcePixels;
+  std::vector<uint32_t> sourceCopy;
+  INT sourceRowPixels = 0;
+  uint32_t* sourcePixels = PremultipliedSource(source, &sourceCopy, &sourceRowPixels);
   std::vector<uint32_t> areaPixels;
   try {
-    sourcePixels.resize(static_cast<size_t>(source.Width) * source.Height);
     areaPixels.resize(static_cast<size_t>(areaWidth) * areaHeight);
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }
-  for (INT row = 0; row < source.Height; ++row) {
-    std::transform(source.Row(row), source.Row(row) + source.Width,
-                   sourcePixels.begin() + static_cast<ptrdiff_t>(row) * source.Width,
-                   Premultiplied);
-  }
+  if (sourcePixels == nullptr) return OutOfMemory;
   for (int row = 0; row < areaHeight; ++row) {
     const uint32_t* from = target.Row(firstY + row) + firstX;
     std::transform(from, from + areaWidth,
@@ -122,7 +137,7 @@ GpStatus DrawScaledOver(const ArgbBitmap& source, ArgbBitmap& target, double x, 
   }
 
   PixmanImage sourceImage{pixman_image_create_bits(PIXMAN_a8r8g8b8, source.Width, source.Height,
-                                                   sourcePixels.data(), source.Width * 4)};
+                                                   sourcePixels, sourceRowPixels * 4)};
   PixmanImage areaImage{pixman_image_create_bits(PIXMAN_a8r8g8b8, areaWidth, areaHeight,
                                                  areaPixels.data(), areaWidth * 4)};
   if (sourceImage.Image == nullptr || areaImage.Image == nullptr) return OutOfMemory;

@@ -5,47 +5,30 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstring>
 
 #include "colour_profile.h"
 #include "decoded_pixels.h"
 #include "format_decoders.h"
+#include "memory_reader.h"
 
 namespace {
 
 // Strips and tiles larger than this are refused as damaged: far beyond any real file's.
 constexpr tmsize_t MostAllocationBytes = tmsize_t{512} << 20;
 
-struct MemoryFile {
-  const uint8_t* Bytes;
-  toff_t Size;
-  toff_t At;
-};
-
 tmsize_t ReadFile(thandle_t handle, void* into, tmsize_t count) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  if (count < 0 || file->At > file->Size) return 0;
-  const toff_t taken = std::min<toff_t>(static_cast<toff_t>(count), file->Size - file->At);
-  std::memcpy(into, file->Bytes + file->At, taken);
-  file->At += taken;
-  return static_cast<tmsize_t>(taken);
+  return static_cast<tmsize_t>(ReadUpTo(*static_cast<MemoryReader*>(handle), into, count));
 }
 
 tmsize_t WriteNothing(thandle_t /*handle*/, void* /*from*/, tmsize_t /*count*/) { return -1; }
 
 toff_t SeekFile(thandle_t handle, toff_t offset, int whence) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  toff_t base = 0;
-  if (whence == SEEK_CUR) base = file->At;
-  if (whence == SEEK_END) base = file->Size;
-  // Offsets are unsigned: a step back arrives as a huge one and wraps, as libtiff means it.
-  file->At = base + offset;
-  return file->At;
+  return SeekTo(*static_cast<MemoryReader*>(handle), offset, whence);
 }
 
 int CloseNothing(thandle_t /*handle*/) { return 0; }
 
-toff_t FileSize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->Size; }
+toff_t FileSize(thandle_t handle) { return static_cast<MemoryReader*>(handle)->Size; }
 
 int MapNothing(thandle_t /*handle*/, void** /*base*/, toff_t* /*size*/) { return 0; }
 
@@ -61,7 +44,7 @@ struct TiffCloser {
   void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-TIFF* OpenTiff(MemoryFile& file) {
+TIFF* OpenTiff(MemoryReader& file) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, MostAllocationBytes);
@@ -125,7 +108,7 @@ GpStatus Decode(TIFF* tiff, std::unique_ptr<ArgbBitmap>* decoded) {
 
 GpStatus DecodeTiff(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
   decoded->reset();
-  MemoryFile file{bytes, size, 0};
+  MemoryReader file{bytes, size, 0};
   const std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff(file));
   if (tiff == nullptr) return GenericError;
   return Decode(tiff.get(), decoded);

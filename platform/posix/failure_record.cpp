@@ -25,7 +25,7 @@ std::atomic<bool> FailureLineWritten{false};
 }  // namespace
 
 void RecordPlatformFailure(const std::string& call, const std::string& why) {
-  LastFailure = call + ": " + why;
+  LastFailure = call.empty() ? why : call + ": " + why;
 }
 
 std::string LastPlatformFailure() { return LastFailure; }

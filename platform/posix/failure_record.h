@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Records why `call` failed on this thread; LastPlatformFailure gives it back.
+// Records why `call` failed on this thread; LastPlatformFailure gives it back, as "<call>:
+// <why>", or the why alone where no call is named (a picture's words, for its user).
 void RecordPlatformFailure(const std::string& call, const std::string& why);
 
 // Writes "vendrasil: warning: <text>" as one line on stderr, the first time this text comes.

@@ -9,3 +9,5 @@ bool ShowHelpText(const std::string& text, TextStream stream) {
   std::fputs(text.c_str(), output);
   return std::fflush(output) == 0 && std::ferror(output) == 0;
 }
+
+bool ShowsHelpTextInWindow(TextStream /*stream*/) { return false; }

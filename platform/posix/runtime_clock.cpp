@@ -31,7 +31,7 @@ std::string KernelClockSource(const char* path) {
 }
 
 bool CounterIsTrusted(bool invariantCounter, const std::string& kernelClockSource) {
-  return invariantCounter && kernelClockSource == "tsc";
+  return invariantCounter && (kernelClockSource.empty() || kernelClockSource == "tsc");
 }
 
 CounterClock CalibrateCounterClock(double spanSeconds) {

@@ -14,8 +14,11 @@ double MonotonicSeconds();
 // The kernel's current clock source ("tsc", "kvm-clock", "hpet", ...), empty when unreadable.
 std::string KernelClockSource(
     const char* path = "/sys/devices/system/clocksource/clocksource0/current_clocksource");
-// The counter may stand in for CLOCK_MONOTONIC only when it is invariant and the kernel trusts
-// it as its own clock source (it then also keeps it in step across cores).
+// The counter may stand in for CLOCK_MONOTONIC only when the processor reports it invariant and
+// the kernel, where it says (kernelClockSource not empty), keeps time with it too: a kernel that
+// chose another clock source found the counter out of step across cores. Where nothing says
+// (no /sys in a chroot or a container), the processor's word and the calibration decide, as on
+// Windows.
 bool CounterIsTrusted(bool invariantCounter, const std::string& kernelClockSource);
 
 // Measures the counter's rate against CLOCK_MONOTONIC over at least spanSeconds (busy).

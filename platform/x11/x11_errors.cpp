@@ -9,6 +9,7 @@
 
 #include "connection_refusal.h"
 #include "failure_record.h"
+#include "window/graphics_window.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ std::mutex RegistryLock;
 std::vector<TrapState> Registry;
 XErrorHandler PreviousHandler = nullptr;
 std::once_flag HandlersInstalled;
+
+// The connection this thread is opening, while XOpenDisplay runs: descriptor 2 is lent to the
+// refusal's pipe then, and a server that drops the connection after its set-up reaches the
+// lost-connection handler from inside that call.
+struct Opening {
+  const char* Name = nullptr;
+  RefusalCapture* Capture = nullptr;
+};
+thread_local Opening CurrentOpening;
+
+std::string QuotedName(const char* name) { return "\"" + PrintableText(name) + "\""; }
 
 TrapState* FindTrap(Display* display) {
   for (TrapState& state : Registry) {
@@ -54,14 +66,24 @@ int OnXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// A connection dropped while it opens fails the start as a refusal does: descriptor 2 is put
+// back first, and the line is shown where a refusal's is, notification included.
+[[noreturn]] void EndLostOpening() {
+  if (CurrentOpening.Capture != nullptr) EndRefusalCapture(CurrentOpening.Capture, true);
+  ShowFailureLine("vendrasil: cannot open the X display " + QuotedName(CurrentOpening.Name) +
+                  ": the X server closed the connection during its set-up");
+  _exit(1);
+}
+
 // Called by Xlib on the thread whose request found the connection gone. Xlib ends the process
 // if this returns, and another thread may be inside Xlib: the line is written with one write
 // and the process ends at once, without running exit handlers that might wait on Xlib.
 [[noreturn]] int OnLostConnection(Display* display) {
+  if (CurrentOpening.Name != nullptr) EndLostOpening();
   int cause = errno;
   std::string why = cause != 0 && cause != EAGAIN ? std::strerror(cause) : "the server closed it";
   std::string line = "vendrasil: lost the connection to the X server";
-  if (display != nullptr) line += std::string(" \"") + DisplayString(display) + "\"";
+  if (display != nullptr) line += " " + QuotedName(DisplayString(display));
   line += ": " + why;
   // When the driver has already said why the program ends, the lost connection is part of that
   // ending and adds no second line.
@@ -78,19 +100,43 @@ void InstallHandlers() {
   XSetIOErrorHandler(OnLostConnection);
 }
 
-}  // namespace
-
-Display* OpenXConnection(const char* name, std::string* failure) {
-  std::call_once(HandlersInstalled, InstallHandlers);
+// XOpenDisplay with descriptor 2 lent to the refusal's pipe; *reason is the server's words
+// when it refused.
+Display* OpenCapturingRefusal(const char* name, std::string* reason) {
   // The program's other threads are waiting for the window while its connections are opened,
   // so the moment descriptor 2 is lent out nothing else is written to it.
   RefusalCapture capture;
   bool capturing = BeginRefusalCapture(&capture);
+  CurrentOpening = {name, capturing ? &capture : nullptr};
   Display* display = XOpenDisplay(name);
-  std::string reason = capturing ? EndRefusalCapture(&capture, display == nullptr) : "";
+  CurrentOpening = {};
+  if (capturing) *reason = EndRefusalCapture(&capture, display == nullptr);
+  return display;
+}
+
+// Xlib takes a negative screen number from the name as it is (":0.-1"), and every screen
+// lookup through it then reads outside the screens.
+bool HasItsScreen(Display* display) {
+  return DefaultScreen(display) >= 0 && DefaultScreen(display) < ScreenCount(display);
+}
+
+}  // namespace
+
+Display* OpenXConnection(const char* name, std::string* failure) {
+  std::call_once(HandlersInstalled, InstallHandlers);
+  std::string reason;
+  Display* display = OpenCapturingRefusal(name, &reason);
   if (display == nullptr) {
-    *failure = std::string("cannot open the X display \"") + name + "\"";
-    if (!reason.empty()) *failure += ": the X server refused the connection: " + reason;
+    *failure = "cannot open the X display " + QuotedName(name);
+    if (!reason.empty()) {
+      *failure += ": the X server refused the connection: " + PrintableText(reason);
+    }
+    return nullptr;
+  }
+  if (!HasItsScreen(display)) {
+    *failure = "cannot open the X display " + QuotedName(name) + ": it has no screen " +
+               std::to_string(DefaultScreen(display));
+    XCloseDisplay(display);
     return nullptr;
   }
   std::lock_guard<std::mutex> lock(RegistryLock);

@@ -90,41 +90,97 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-// The option's lines, where the program carries more than one window system.
-std::string WindowSystemHelp() {
-  const std::string choices = WindowSystemChoices();
-  if (choices.empty()) return {};
-  return "      --window-system=" + choices +
-         "\n"
-         "                     open the window on this window system; without it, Wayland\n"
-         "                     where WAYLAND_DISPLAY names a compositor that answers, else X11\n";
-}
-
 std::string UsageLine() { return "Usage: vendrasil [OPTION]... [PICTURE]\n"; }
 
-std::string HelpText() {
+namespace {
+
+// A term and what it means, as the help lists options, keys and the mouse; a line break in the
+// meaning is where a terminal goes on in the next line.
+struct HelpEntry {
+  std::string Term;
+  std::string Meaning;
+};
+
+// The options; --window-system only where the program carries more than one window system.
+std::vector<HelpEntry> OptionEntries() {
+  std::vector<HelpEntry> entries = {
+      {"    --actual-size", "do not scale the picture down to fit the screen"}};
+  if (const std::string choices = WindowSystemChoices(); !choices.empty()) {
+    entries.push_back({"    --window-system=" + choices,
+                       "open the window on this window system; without it, Wayland\nwhere "
+                       "WAYLAND_DISPLAY names a compositor that answers, else X11"});
+  }
+  entries.push_back({"-h, --help", "show this help and exit"});
+  entries.push_back({"-V, --version", "show the name and version and exit"});
+  return entries;
+}
+
+std::vector<HelpEntry> WindowEntries() {
+  return {
+      {"mouse pointer", "pushes the particles away"},
+      {"left mouse button", "held alone, weakens the push; let go, restores it"},
+      {"Esc, close button", "end the program"},
+  };
+}
+
+// A terminal keeps the text's lines and lines the meanings up in a column; a window of its own
+// (a message box) sets proportional type and breaks lines itself, so each paragraph is one line
+// and each term comes before its meaning.
+std::string Paragraph(const std::string& text, HelpLayout layout) {
+  if (layout == HelpLayout::Terminal) return text + "\n";
+  std::string joined;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\n') {
+      joined += text[at];
+      continue;
+    }
+    joined += ' ';
+    while (at + 1 < text.size() && text[at + 1] == ' ') ++at;
+  }
+  return joined + "\n";
+}
+
+// A terminal's meaning starts in the column, or below it when the term reaches it, and each of
+// its lines starts there; in a window, after the term and a colon.
+std::string EntryLines(const std::vector<HelpEntry>& entries, size_t column, HelpLayout layout) {
+  std::string lines;
+  for (const HelpEntry& entry : entries) {
+    if (layout == HelpLayout::Window) {
+      lines += Paragraph(
+          entry.Term.substr(entry.Term.find_first_not_of(' ')) + ": " + entry.Meaning, layout);
+      continue;
+    }
+    const std::string indent(2 + column, ' ');
+    lines += "  " + entry.Term;
+    lines +=
+        entry.Term.size() < column ? std::string(column - entry.Term.size(), ' ') : "\n" + indent;
+    for (const char c : entry.Meaning) lines += c == '\n' ? "\n" + indent : std::string(1, c);
+    lines += "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string HelpText(HelpLayout layout) {
+  const char* why =
+      layout == HelpLayout::Terminal ? "its one line on stderr says why" : "a message says why";
   return UsageLine() +
-         "Turns a picture into a field of particles that flee the mouse pointer.\n"
-         "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
-         "picture file to show instead, known by its contents whatever its name:\n"
-         "  " +
-         PictureFormatsRead() +
-         ";\n"
-         "turned upright as its EXIF orientation says. A picture whose window would\n"
-         "not fit the screen is scaled down until it does.\n"
-         "\n"
-         "      --actual-size  do not scale the picture down to fit the screen\n" +
-         WindowSystemHelp() +
-         "  -h, --help         show this help and exit\n"
-         "  -V, --version      show the name and version and exit\n"
-         "\n"
-         "In the window:\n"
-         "  mouse pointer       pushes the particles away\n"
-         "  left mouse button   held alone, weakens the push; let go, restores it\n"
-         "  Esc, close button   end the program\n"
-         "\n"
-         "Exit status: 0 when the program is ended with Esc or the close button, 1 when it\n"
-         "cannot start (its one line on stderr says why), 2 for a wrong command line.\n";
+         Paragraph("Turns a picture into a field of particles that flee the mouse pointer.\n"
+                   "Without PICTURE it shows the picture built into the program; PICTURE is a\n"
+                   "picture file to show instead, known by its contents whatever its name:\n"
+                   "  " +
+                       PictureFormatsRead() +
+                       ";\n"
+                       "turned upright as its EXIF orientation says. A picture whose window would\n"
+                       "not fit the screen is scaled down until it does.",
+                   layout) +
+         "\n" + EntryLines(OptionEntries(), 19, layout) + "\nIn the window:\n" +
+         EntryLines(WindowEntries(), 20, layout) + "\n" +
+         Paragraph("Exit status: 0 when the program is ended with Esc or the close button, 1 when "
+                   "it\ncannot start (" +
+                       std::string(why) + "), 2 for a wrong command line.",
+                   layout);
 }
 
 std::string VersionText() { return "vendrasil " VENDRASIL_VERSION "\n"; }

@@ -24,8 +24,11 @@ struct CommandLine {
 // everything after it; "--" ends the options, so that a PICTURE may begin with "-".
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The usage line, the options one per line, the keys and the mouse.
-std::string HelpText();
+// Where the help is read: in a terminal (or a file), or in a window of its own.
+enum class HelpLayout { Terminal, Window };
+
+// The usage line, the options one per line, the keys and the mouse, laid out for `layout`.
+std::string HelpText(HelpLayout layout = HelpLayout::Terminal);
 // The program's name and version.
 std::string VersionText();
 // The one line that follows a usage error's own line.

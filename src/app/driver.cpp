@@ -9,7 +9,9 @@
 #include "app/screen_size.h"
 #include "platform_clock.h"
 #include "knobs.h"
+#include "picture/confined_work.h"
 #include "picture/imaging.h"
+#include "picture/jpeg_orientation.h"
 #include "picture/picture_decoder.h"
 #include "picture/picture_file.h"
 #include "picture/picture_text.h"
@@ -33,11 +35,6 @@ struct Program {
   // How the messages name the picture: the file's path, or the embedded picture.
   std::string PictureName = "the embedded picture";
   ULONG_PTR ImagingToken = 0;
-  std::string PictureText;
-  GpBitmap* DecodedPicture = nullptr;
-  // The decoded picture scaled to fit the screen and turned upright, when it is not shown as
-  // it is; disposed of once the working picture is made from it.
-  GpBitmap* ShownPicture = nullptr;
   GpBitmap* WorkingPicture = nullptr;
   float PictureWidth = 0.0f;
   float PictureHeight = 0.0f;
@@ -76,40 +73,20 @@ Failure WorkingPictureProblem(const Program& program) {
   return {};
 }
 
-// A picture the imaging service would not hold, or whose data does not decode; the service may
-// find either only when it first needs the pixels.
-Failure DecodingProblem(const Program& program, GpStatus status) {
-  if (status == OutOfMemory || status == ValueOverflow) {
-    return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
-  }
-  // A file in no format the platform reads gets the list of those it does, in place of the
-  // platform's reason; so does any other failure the platform gives no reason for (Windows'
-  // imaging library may report an unknown format as a plain failure).
-  if (status == UnknownImageFormat) {
-    return Failed(program.PictureName,
-                  "it is not a picture this program reads (" + PictureFormatsRead() + ")");
-  }
-  std::string why = LastPlatformFailure();
-  if (why.empty()) why = "this program reads " + PictureFormatsRead();
-  return Failed(program.PictureName + ": it does not decode as a picture", why);
-}
+// What the steps from the picture's bytes to its working picture are told beforehand: the room
+// its window may have (0 x 0 when unknown or not asked) and whether it is shown at its actual
+// size.
+struct PictureOrder {
+  PictureSides Room;
+  bool ActualSize = false;
+};
 
-// Start-up steps 2 and 3: the picture file's bytes, spelled by the embedded text or read from
-// the file named in its place, go through the same memory block, stream and decoder.
-Failure DecodePicture(Program& program, const std::string& picturePath) {
-  GpStatus status = Ok;
-  if (picturePath.empty()) {
-    program.PictureText = BuildPictureText();
-    program.DecodedPicture = DecodePictureText(program.PictureText, &status);
-  } else {
-    std::vector<BYTE> pictureFile;
-    if (std::string problem = ReadPictureFile(picturePath, &pictureFile); !problem.empty()) {
-      return Failed(program.PictureName, problem);
-    }
-    program.DecodedPicture = DecodePictureBytes(pictureFile.data(), pictureFile.size(), &status);
-  }
-  if (program.DecodedPicture != nullptr) return {};
-  return DecodingProblem(program, status);
+// The orientation the imaging service reports, else the one the file states (Windows' imaging
+// library under Wine reports none for a JPEG file), else 1.
+uint16_t ShownOrientation(GpBitmap* decodedPicture, uint16_t fileOrientation) {
+  const uint16_t reported = ReportedOrientation(decodedPicture);
+  if (reported != 0) return reported;
+  return fileOrientation != 0 ? fileOrientation : 1;
 }
 
 // The picture's sides as it is shown, upright.
@@ -131,34 +108,88 @@ PictureSides WorkAreaRoom() {
 
 // Between start-up steps 3 and 4: a picture that is turned, or whose window would not fit the
 // screen, is first drawn upright at the size it is shown at, and the working picture is made
-// from that. Any other picture goes on as it is.
-Failure MakeShownPicture(Program& program, bool actualSize) {
-  const uint16_t orientation = ReadPictureOrientation(program.DecodedPicture);
-  const PictureSides upright = UprightSides(program.DecodedPicture, orientation);
-  const PictureSides shown =
-      FitPicture(upright, actualSize ? PictureSides{} : WorkAreaRoom(), actualSize);
+// from that. Any other picture is returned as it is. Null with *status saying why.
+GpBitmap* ShownPictureOf(GpBitmap* decodedPicture, uint16_t fileOrientation,
+                         const PictureOrder& order, GpStatus* status) {
+  const uint16_t orientation = ShownOrientation(decodedPicture, fileOrientation);
+  const PictureSides upright = UprightSides(decodedPicture, orientation);
+  const PictureSides shown = FitPicture(upright, order.Room, order.ActualSize);
   if (orientation == 1 && shown.Width == upright.Width && shown.Height == upright.Height) {
-    return {};
+    return decodedPicture;
   }
-  GpStatus status = Ok;
-  program.ShownPicture =
-      MakeUprightPicture(program.DecodedPicture, orientation, static_cast<INT>(shown.Width),
-                         static_cast<INT>(shown.Height), &status);
-  if (program.ShownPicture == nullptr) return DecodingProblem(program, status);
-  return {};
+  return MakeUprightPicture(decodedPicture, orientation, static_cast<INT>(shown.Width),
+                            static_cast<INT>(shown.Height), status);
 }
 
-// Start-up step 4, from the shown picture when there is one; it is no longer needed after.
-Failure MakeWorkingPictureOf(Program& program) {
-  GpBitmap* source =
-      program.ShownPicture != nullptr ? program.ShownPicture : program.DecodedPicture;
+// Start-up step 4: the working picture of the shown one; null with *status saying why, or with
+// Ok for a picture too small to have one. The service may decode the pixels only when they
+// are first drawn, so a damaged file can be refused here.
+GpBitmap* HalvedPicture(GpBitmap* shownPicture, GpStatus* status) {
+  float width = 0.0f;
+  float height = 0.0f;
+  uint32_t count = 0;
   GpStatus drawn = Ok;
-  program.WorkingPicture = MakeWorkingPicture(source, &program.PictureWidth, &program.PictureHeight,
-                                              &program.ParticleCount, &drawn);
-  GdipDisposeImage(program.ShownPicture);
-  program.ShownPicture = nullptr;
-  // Without a working picture there is nothing to draw into: that is the picture's size.
-  if (program.WorkingPicture != nullptr && drawn != Ok) return DecodingProblem(program, drawn);
+  GpBitmap* working = MakeWorkingPicture(shownPicture, &width, &height, &count, &drawn);
+  *status = drawn;
+  if (working != nullptr && drawn == Ok) return working;
+  GdipDisposeImage(working);
+  // Without a working picture only one too large to hold at its half size has a reason.
+  if (working == nullptr && drawn != OutOfMemory && drawn != ValueOverflow) *status = Ok;
+  return nullptr;
+}
+
+// Start-up steps 3 and 4 on the picture file's bytes, as a picture work: decoded, shown and
+// halved. What the steps make on the way is disposed of.
+GpBitmap* WorkingPictureOfFile(const BYTE* file, size_t size, void* context, GpStatus* status) {
+  const auto& order = *static_cast<const PictureOrder*>(context);
+  GpBitmap* decodedPicture = DecodePictureBytes(file, size, status);
+  if (decodedPicture == nullptr) return nullptr;
+  GpBitmap* shownPicture =
+      ShownPictureOf(decodedPicture, ReadJpegOrientation(file, size), order, status);
+  GpBitmap* workingPicture =
+      shownPicture != nullptr ? HalvedPicture(shownPicture, status) : nullptr;
+  if (shownPicture != decodedPicture) GdipDisposeImage(shownPicture);
+  GdipDisposeImage(decodedPicture);
+  return workingPicture;
+}
+
+// A picture the imaging service would not hold, or whose data does not decode; the service may
+// find either only when it first needs the pixels.
+Failure DecodingProblem(const Program& program, GpStatus status) {
+  if (status == OutOfMemory || status == ValueOverflow) {
+    return Failed(program.PictureName + ": it is too large to hold", LastPlatformFailure());
+  }
+  // A file in no format the platform reads gets the list of those it does, in place of the
+  // platform's reason; so does any other failure the platform gives no reason for (Windows'
+  // imaging library may report an unknown format as a plain failure).
+  if (status == UnknownImageFormat) {
+    return Failed(program.PictureName,
+                  "it is not a picture this program reads (" + PictureFormatsRead() + ")");
+  }
+  std::string why = LastPlatformFailure();
+  if (why.empty()) why = "this program reads " + PictureFormatsRead();
+  return Failed(program.PictureName + ": it does not decode as a picture", why);
+}
+
+// Start-up steps 2 to 4: the picture file's bytes, spelled by the embedded text or read from
+// the file named in its place, become the working picture. A file's decoders run in a work the
+// platform confines; the embedded picture is the program's own.
+Failure MakeWorkingPictureOf(Program& program, const std::string& picturePath, bool actualSize) {
+  std::vector<BYTE> file;
+  if (picturePath.empty()) {
+    file = PictureBytesOfText(BuildPictureText());
+  } else if (std::string problem = ReadPictureFile(picturePath, &file); !problem.empty()) {
+    return Failed(program.PictureName, problem);
+  }
+  PictureOrder order{actualSize ? PictureSides{} : WorkAreaRoom(), actualSize};
+  GpStatus status = Ok;
+  program.WorkingPicture =
+      picturePath.empty()
+          ? WorkingPictureOfFile(file.data(), file.size(), &order, &status)
+          : RunPictureWorkConfined(file.data(), file.size(), WorkingPictureOfFile, &order, &status);
+  if (program.WorkingPicture == nullptr && status != Ok) return DecodingProblem(program, status);
+  MeasureWorkingPicture(program.WorkingPicture, &program.PictureWidth, &program.PictureHeight,
+                        &program.ParticleCount);
   return WorkingPictureProblem(program);
 }
 
@@ -167,10 +198,11 @@ Failure PreparePicture(Program& program, const std::string& picturePath, bool ac
   if (!StartImaging(&program.ImagingToken)) {
     return Failed("the imaging service did not start", LastPlatformFailure());
   }
-  if (!picturePath.empty()) program.PictureName = PrintablePath(picturePath);
-  if (Failure failure = DecodePicture(program, picturePath); failure.Happened()) return failure;
-  if (Failure failure = MakeShownPicture(program, actualSize); failure.Happened()) return failure;
-  if (Failure failure = MakeWorkingPictureOf(program); failure.Happened()) return failure;
+  if (!picturePath.empty()) program.PictureName = PrintableText(picturePath);
+  if (Failure failure = MakeWorkingPictureOf(program, picturePath, actualSize);
+      failure.Happened()) {
+    return failure;
+  }
   program.Field = MakeParticleField(program.ParticleCount);
   const PictureSides screen = ClientAreaFor(program.PictureWidth, program.PictureHeight);
   program.ScreenWidth = screen.Width;
@@ -203,14 +235,27 @@ Failure PrepareWindow(Program& program) {
 }
 
 // What one frame hands the next: the event record, the clock and the step's path, each set
-// once before the first frame.
+// once before the first frame, and whether the window could be seen in the last one.
 struct FrameLoop {
   WindowEvent Event{};
   InlineClock Clock;
   StepPath Path;
+  bool Shown = true;
 };
 
-FrameLoop StartFrames() { return FrameLoop{WindowEvent{}, MakeInlineClock(), ChosenStepPath()}; }
+FrameLoop StartFrames() {
+  return FrameLoop{WindowEvent{}, MakeInlineClock(), ChosenStepPath(), true};
+}
+
+// A window that cannot be seen is not presented to, and its frames are paced down. Once it
+// shows again the frame-rate count starts afresh, so that the caption's next rate counts
+// shown frames alone.
+void PresentIfShown(Program& program, FrameLoop& loop) {
+  const bool shown = GraphicsWindowShown();
+  if (shown && !loop.Shown) StartFrameRate(&program.Rate);
+  loop.Shown = shown;
+  if (shown) PresentPixelSurface(program.Surface);
+}
 
 // One frame, in its fixed order; false once the program is to end: at the close request (taken
 // right after the caption step) or at Esc (after the pause).
@@ -226,10 +271,10 @@ bool RunFrame(Program& program, FrameLoop& loop) {
   StepParticlesWithClock(
       loop.Path, program.Field, program.RepelRadius, pointerX, pointerY,
       PixelView{program.Surface.Bits, program.Surface.Width, program.Surface.Height}, loop.Clock);
-  PresentPixelSurface(program.Surface);
+  PresentIfShown(program, loop);
   CountFrame(&program.Rate, program.BaseCaption);
   if (PollWindowEvent(&loop.Event) != 0 && loop.Event.Type == EventWindowClose) return false;
-  PauseMs(FramePauseMs);
+  PauseMs(loop.Shown ? FramePauseMs : HiddenFramePauseMs);
   return ReadKey() != EscapeKeyText;
 }
 
@@ -243,7 +288,7 @@ void RunFrames(Program& program) {
 // Shut-down steps 1 to 3; what start-up did not reach is skipped.
 void ReleaseProgram(Program& program) {
   if (program.Surface.Bits != nullptr) ReleasePixelSurface(program.Surface, program.Window);
-  ReleasePictures(program.DecodedPicture, program.WorkingPicture);
+  GdipDisposeImage(program.WorkingPicture);
   StopImaging(program.ImagingToken);
 }
 

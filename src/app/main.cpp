@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   const CommandLine line = ParseCommandLine(static_cast<int>(pointers.size()), pointers.data());
   switch (line.Action) {
-    case CommandAction::ShowHelp: return ShowHelp(HelpText());
+    case CommandAction::ShowHelp:
+      return ShowHelp(HelpText(ShowsHelpTextInWindow(TextStream::Output) ? HelpLayout::Window
+                                                                         : HelpLayout::Terminal));
     case CommandAction::ShowVersion: return ShowHelp(VersionText());
     case CommandAction::UsageError:
       ShowHelpText("vendrasil: " + line.Problem + "\n" + UsageLine(), TextStream::Errors);

@@ -16,11 +16,10 @@ unsigned HexDigitValue(char digit) {
 
 }  // namespace
 
-GpBitmap* DecodePictureText(const std::string& text, GpStatus* status) {
+std::vector<BYTE> PictureBytesOfText(const std::string& text) {
   const size_t length = text.size();
   // One byte per pair; a text of odd length ends in a lone digit, read as a one-digit byte.
-  const size_t byteCount = (length + 1) / 2;
-  std::vector<BYTE> pictureBytes(byteCount);
+  std::vector<BYTE> pictureBytes((length + 1) / 2);
   size_t i = 0;
   for (size_t p = 0; p < length; p += 2) {
     unsigned value = HexDigitValue(text[p]);
@@ -28,7 +27,12 @@ GpBitmap* DecodePictureText(const std::string& text, GpStatus* status) {
     pictureBytes[i] = static_cast<BYTE>(value & 0xFF);
     ++i;
   }
-  return DecodePictureBytes(pictureBytes.data(), byteCount, status);
+  return pictureBytes;
+}
+
+GpBitmap* DecodePictureText(const std::string& text, GpStatus* status) {
+  const std::vector<BYTE> pictureBytes = PictureBytesOfText(text);
+  return DecodePictureBytes(pictureBytes.data(), pictureBytes.size(), status);
 }
 
 GpBitmap* DecodePictureBytes(const BYTE* bytes, size_t byteCount, GpStatus* status) {

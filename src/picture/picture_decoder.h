@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform_imaging.h"
 
@@ -12,6 +13,8 @@
 // it lives until the process ends. When asked, *status receives the imaging service's reason
 // (OutOfMemory: a picture too large to hold).
 GpBitmap* DecodePictureText(const std::string& text, GpStatus* status = nullptr);
+// The picture file's bytes the text spells, two digits a byte (a lone last digit a byte alone).
+std::vector<BYTE> PictureBytesOfText(const std::string& text);
 // The second half of DecodePictureText, for the bytes of a picture file however they were
 // obtained: copied into a new memory block that is kept alike, and decoded through a stream
 // over it.

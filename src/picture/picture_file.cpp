@@ -1,7 +1,5 @@
 #include "picture/picture_file.h"
 
-#include <cstdio>
-
 #include "picture/regular_file.h"
 
 namespace {
@@ -40,19 +38,4 @@ std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes
   }
   if (bytes->empty()) return "the file is empty";
   return "";
-}
-
-std::string PrintablePath(const std::string& path) {
-  std::string shown;
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
 }

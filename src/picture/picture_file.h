@@ -13,6 +13,3 @@
 // not a regular file, it is empty or larger than MostPictureFileBytes. Its format is left to
 // the imaging service.
 std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes);
-
-// The path as one line of text may show it: control characters are written as \xNN.
-std::string PrintablePath(const std::string& path);

@@ -29,10 +29,15 @@ GpBitmap* DrawScaled(GpBitmap* picture, INT width, INT height, GpStatus* status)
 }  // namespace
 
 uint16_t ReadPictureOrientation(GpBitmap* picture) {
+  const uint16_t reported = ReportedOrientation(picture);
+  return reported != 0 ? reported : 1;
+}
+
+uint16_t ReportedOrientation(GpBitmap* picture) {
   UINT size = 0;
   if (GdipGetPropertyItemSize(picture, PropertyTagOrientation, &size) != Ok ||
       size < sizeof(PropertyItem)) {
-    return 1;
+    return 0;
   }
   // Whole PropertyItem records, so that the record at the front is aligned.
   std::vector<PropertyItem> buffer((size + sizeof(PropertyItem) - 1) / sizeof(PropertyItem));
@@ -40,11 +45,11 @@ uint16_t ReadPictureOrientation(GpBitmap* picture) {
   if (GdipGetPropertyItem(picture, PropertyTagOrientation, size, item) != Ok ||
       item->type != PropertyTagTypeShort || item->length < sizeof(uint16_t) ||
       item->value == nullptr) {
-    return 1;
+    return 0;
   }
-  uint16_t orientation = 1;
+  uint16_t orientation = 0;
   std::memcpy(&orientation, item->value, sizeof orientation);
-  return orientation >= 1 && orientation <= 8 ? orientation : 1;
+  return orientation >= 1 && orientation <= 8 ? orientation : 0;
 }
 
 bool TurnsSideways(uint16_t orientation) { return orientation >= 5 && orientation <= 8; }

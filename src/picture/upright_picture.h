@@ -9,6 +9,9 @@
 // The EXIF orientation (1-8) the imaging service reports for the picture; 1 when it reports
 // none.
 uint16_t ReadPictureOrientation(GpBitmap* picture);
+// The EXIF orientation (1-8) the imaging service reports for the picture; 0 when it reports
+// none, or none in 1-8.
+uint16_t ReportedOrientation(GpBitmap* picture);
 // True for the orientations (5-8) that turn the picture a quarter: shown, its width is its
 // stored height.
 bool TurnsSideways(uint16_t orientation);

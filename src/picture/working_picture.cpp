@@ -39,8 +39,8 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
   const INT workingHeight = HalfSide(*pictureHeight);
 
   GpBitmap* workingPicture = nullptr;
-  GdipCreateBitmapFromScan0(workingWidth, workingHeight, 0, PixelFormat32bppARGB, nullptr,
-                            &workingPicture);
+  const GpStatus created = GdipCreateBitmapFromScan0(
+      workingWidth, workingHeight, 0, PixelFormat32bppARGB, nullptr, &workingPicture);
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(workingPicture, &graphics);
   GdipGraphicsClear(graphics, UnderPicture);
@@ -48,18 +48,24 @@ GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, floa
   const GpStatus drawn =
       GdipDrawImageRect(graphics, decodedPicture, 0.0f, 0.0f, static_cast<REAL>(workingWidth),
                         static_cast<REAL>(workingHeight));
-  if (drawStatus != nullptr) *drawStatus = drawn;
+  // Without a working picture the making's status says why: no side, or one too large to hold.
+  if (drawStatus != nullptr) *drawStatus = workingPicture == nullptr ? created : drawn;
   GdipDeleteGraphics(graphics);
 
-  // Cleared again so that, when no working picture could be made, the sizes say so instead
+  // Measured again so that, when no working picture could be made, the sizes say so instead
   // of keeping the decoded picture's.
+  MeasureWorkingPicture(workingPicture, pictureWidth, pictureHeight, particleCount);
+  return workingPicture;
+}
+
+void MeasureWorkingPicture(GpBitmap* workingPicture, float* pictureWidth, float* pictureHeight,
+                           uint32_t* particleCount) {
   *pictureWidth = 0.0f;
   *pictureHeight = 0.0f;
   GdipGetImageDimension(workingPicture, pictureWidth, pictureHeight);
   // Formed in single precision, as the sizes are reported.
   const float pixelCount = *pictureWidth * *pictureHeight;
   *particleCount = CountPixels(pixelCount);
-  return workingPicture;
 }
 
 ARGB ReadPicturePixel(GpBitmap* workingPicture, int32_t x, int32_t y) {

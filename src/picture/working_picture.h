@@ -8,9 +8,14 @@
 // Makes the working picture and sets its width and height (as the imaging service reports
 // them) and its pixel count. The sizes and the count stay 0 when the decoded picture has none.
 // When asked, *drawStatus receives the drawing's status: the service may decode the picture's
-// pixels only then, so a damaged file can be refused here.
+// pixels only then, so a damaged file can be refused here. When no working picture could be
+// made, it receives the making's status instead (OutOfMemory for one too large to hold).
 GpBitmap* MakeWorkingPicture(GpBitmap* decodedPicture, float* pictureWidth, float* pictureHeight,
                              uint32_t* particleCount, GpStatus* drawStatus = nullptr);
+// The working picture's width and height as the imaging service reports them, and their pixel
+// count; all 0 when there is no working picture.
+void MeasureWorkingPicture(GpBitmap* workingPicture, float* pictureWidth, float* pictureHeight,
+                           uint32_t* particleCount);
 // Colour 0xAARRGGBB of column x, row y, counted from the top left.
 ARGB ReadPicturePixel(GpBitmap* workingPicture, int32_t x, int32_t y);
 

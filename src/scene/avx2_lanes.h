@@ -24,6 +24,7 @@ namespace {
 
 struct Avx2Lanes {
   static constexpr size_t Width = 4;
+  static constexpr int64_t TwoToThe52Bits = 0x4330000000000000;
   using Doubles = __m256d;
   using Mask = __m256d;  // all ones or all zeros per lane
   using Ints = __m256i;
@@ -35,6 +36,17 @@ struct Avx2Lanes {
   // from the pending stores.
   static Doubles LoadScalars(const double* from) {
     return _mm256_setr_pd(from[0], from[1], from[2], from[3]);
+  }
+  // Each whole number from 32-byte aligned memory rounded to the nearest double, as one
+  // conversion rounds it: the signed high half times 2^32 and the low half are both exact (the
+  // low half through the bits of 2^52 + low), so their sum is the one rounding.
+  static Doubles DoublesOfWholes(const int64_t* from) {
+    const __m256i wholes = _mm256_load_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256d high = _mm256_cvtepi32_pd(_mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(wholes, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7))));
+    const __m256i lowBits = _mm256_blend_epi32(wholes, _mm256_set1_epi64x(TwoToThe52Bits), 0xAA);
+    const __m256d low = _mm256_sub_pd(_mm256_castsi256_pd(lowBits), _mm256_set1_pd(0x1p52));
+    return _mm256_add_pd(_mm256_mul_pd(high, _mm256_set1_pd(0x1p32)), low);
   }
   static void Store(double* to, Doubles value) { _mm256_store_pd(to, value); }
   static Doubles Add(Doubles a, Doubles b) { return _mm256_add_pd(a, b); }

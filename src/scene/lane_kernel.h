@@ -85,8 +85,11 @@ typename L::Doubles ArcTangentPolynomial(typename L::Doubles s) {
 // above tan(pi/8) atan t = pi/4 + atan((t - 1) / (t + 1)), so one division leaves
 // |u| <= tan(pi/8), where u + u^3 P(u^2) follows atan u to well below an ulp. The octant's
 // multiple of pi/4 is added last, in two parts, so that the result is rounded once.
+// Always inlined: the compiler would call it, and a call in the step spills the block's live
+// vectors around it, operations that then stand beside the clock readings.
 template <class L>
-typename L::Doubles ArcTangentOf(typename L::Doubles y, typename L::Doubles x) {
+[[gnu::always_inline]] inline typename L::Doubles ArcTangentOf(typename L::Doubles y,
+                                                               typename L::Doubles x) {
   using D = typename L::Doubles;
   using M = typename L::Mask;
   const D ax = L::Abs(x);
@@ -158,38 +161,87 @@ void PixelIndices(typename L::Doubles x, typename L::Doubles y, double width,
 
 // --- The motion law -----------------------------------------------------------------------------
 
+// What the step keeps of a clock reading, and how a block's row of them becomes seconds: a
+// clock that gives seconds is kept as it reads.
+template <class Clock>
+struct ClockReadings {
+  using Reading = double;
+  static Reading Take(Clock& clock) { return clock(); }
+  template <class L>
+  static typename L::Doubles Seconds(const Clock&, const Reading* row) {
+    return L::LoadScalars(row);
+  }
+};
+
+// A counted clock's readings are its ticks since its origin, scaled a row at a time: the
+// product and then the sum, as CounterSeconds rounds them.
+template <class Source>
+struct ClockReadings<CountedClock<Source>> {
+  using Reading = int64_t;
+  static Reading Take(const CountedClock<Source>& clock) {
+    return static_cast<int64_t>(clock.Source->Ticks() - clock.OriginTicks);
+  }
+  template <class L>
+  static typename L::Doubles Seconds(const CountedClock<Source>& clock, const Reading* row) {
+    return L::Add(L::Broadcast(clock.OriginSeconds),
+                  L::Mul(L::DoublesOfWholes(row), L::Broadcast(clock.SecondsPerTick)));
+  }
+};
+
 // The clock readings of a block, one particle at a time, in the law's order: two per particle,
-// Times[0] then Times[1]; none for a particle under the pointer (its distance, the root of this
-// sum, is 0), which stays put as in the plain step. With Particles null it reads nothing.
+// Times[0] then Times[1]; none for a particle under the pointer (its distance, the root of the
+// sum of squares, is 0), which stays put as in the plain step. With Particles null it reads
+// nothing.
 template <class L, class Clock>
 struct BlockTimeReader {
   const Particle* Particles;
   const StepInputs* Inputs;
+  using Readings = ClockReadings<Clock>;
+  using Reading = typename Readings::Reading;
   Clock* TheClock;
-  double (*Times)[L::Width];
+  Reading (*Times)[L::Width];
+  unsigned MovingLanes = 0;
 
-  // Reads the times of the block's particle k.
-  void Read(size_t k) {
+  // Finds the particles that read the clock, the whole block at once.
+  void FindMoving() {
     if (Particles == nullptr) return;
-    const double dx = Particles[k].X - Inputs->PointerX;
-    const double dy = Particles[k].Y - Inputs->PointerY;
-    Times[0][k] = Times[1][k] = 0.0;
-    if (dx * dx + dy * dy != 0.0) {
-      Times[0][k] = (*TheClock)();
-      Times[1][k] = (*TheClock)();
-    }
+    typename L::Doubles x, y, homeX, homeY;
+    L::LoadPositions(Particles, &x, &y, &homeX, &homeY);
+    const typename L::Doubles dx = L::Sub(x, L::Broadcast(Inputs->PointerX));
+    const typename L::Doubles dy = L::Sub(y, L::Broadcast(Inputs->PointerY));
+    const typename L::Doubles squares = L::Add(L::Mul(dx, dx), L::Mul(dy, dy));
+    MovingLanes = ~L::LanesSet(L::Equal(squares, L::Broadcast(0.0)));
+  }
+  // Reading r of the block's 2 x L::Width: the first or second time of particle r / 2.
+  void Read(size_t r) {
+    if (Particles == nullptr) return;
+    const size_t k = r / 2;
+    Times[r % 2][k] = ((MovingLanes >> k) & 1u) != 0 ? Readings::Take(*TheClock) : Reading{};
+  }
+  // The readings that fall to slot s of the block's eight, spread evenly and in order, so
+  // that each stands beside a share of the block's vector work.
+  void AtSlot(size_t slot) {
+    constexpr size_t Count = 2 * L::Width;
+    for (size_t r = (slot * Count + 7) / 8; r < ((slot + 1) * Count + 7) / 8; ++r) Read(r);
   }
   void ReadAll() {
-    for (size_t k = 0; k < L::Width; ++k) Read(k);
+    FindMoving();
+    for (size_t r = 0; r < 2 * L::Width; ++r) Read(r);
+  }
+  // A row of the block's readings, Times[0] or Times[1] of a block read with this clock, in
+  // seconds.
+  template <class Lanes>
+  typename Lanes::Doubles Seconds(const Reading* row) const {
+    return Readings::template Seconds<Lanes>(*TheClock, row);
   }
 };
 
 // Moves and plots particles[0 .. L::Width - 1] with the block's clock readings, and between its
-// stages takes the next block's readings, one particle at a time, so that the counter's
+// stages takes the next block's readings, a reading or two at a time, so that the counter's
 // latency overlaps this block's vector work.
 template <class L, class Reader>
-void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[L::Width],
-               Reader& next) {
+void StepBlock(Particle* particles, const StepInputs& in,
+               const typename Reader::Reading (*times)[L::Width], Reader& next) {
   using D = typename L::Doubles;
   constexpr size_t Width = L::Width;
 
@@ -197,27 +249,32 @@ void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[
   L::LoadPositions(particles, &x, &y, &homeX, &homeY);
   const D dx = L::Sub(x, L::Broadcast(in.PointerX));
   const D dy = L::Sub(y, L::Broadcast(in.PointerY));
+  next.FindMoving();
+  next.AtSlot(0);
   // PointDistance(pointer, position): the same differences, dx * dx rounded first.
   const D distance = L::Sqrt(L::Add(L::Mul(dx, dx), L::Mul(dy, dy)));
-  next.Read(0);
+  const D push = L::Div(L::Broadcast(in.Radius), distance);
+  next.AtSlot(1);
   // dx first: angle 0 points straight down, so its sine is the horizontal share.
   const D angle = ArcTangentOf<L>(dx, dy);
-  const D push = L::Div(L::Broadcast(in.Radius), distance);
-  if constexpr (Width > 1) next.Read(1);
+  next.AtSlot(2);
+  const D returnX = L::Div(L::Sub(homeX, x), L::Broadcast(ReturnDivisor));
+  const D returnY = L::Div(L::Sub(homeY, y), L::Broadcast(ReturnDivisor));
   const D sinA = Sine<L>(angle);
+  next.AtSlot(3);
   const D cosA = Cosine<L>(angle);
-  if constexpr (Width > 2) next.Read(2);
-  const D wobbleX = L::Mul(Cosine<L>(L::LoadScalars(times[0])), L::Broadcast(HorizontalWobble));
-  const D movedX = L::Add(L::Add(L::Mul(L::Add(wobbleX, push), sinA), x),
-                          L::Div(L::Sub(homeX, x), L::Broadcast(ReturnDivisor)));
+  next.AtSlot(4);
+  const D wobbleX =
+      L::Mul(Cosine<L>(next.template Seconds<L>(times[0])), L::Broadcast(HorizontalWobble));
+  const D movedX = L::Add(L::Add(L::Mul(L::Add(wobbleX, push), sinA), x), returnX);
+  next.AtSlot(5);
   // Halving is exact, so this product has the bits of the division by 2.0.
   static_assert(VerticalWobbleTimeDivisor == 2.0);
-  const D halfTime = L::Mul(L::LoadScalars(times[1]), L::Broadcast(0.5));
+  const D halfTime = L::Mul(next.template Seconds<L>(times[1]), L::Broadcast(0.5));
   const D wobbleY = L::Mul(Sine<L>(halfTime), L::Broadcast(VerticalWobble));
-  if constexpr (Width > 3) next.Read(3);
-  static_assert(Width <= 4);
-  const D movedY = L::Add(L::Add(L::Mul(L::Add(wobbleY, push), cosA), y),
-                          L::Div(L::Sub(homeY, y), L::Broadcast(ReturnDivisor)));
+  next.AtSlot(6);
+  const D movedY = L::Add(L::Add(L::Mul(L::Add(wobbleY, push), cosA), y), returnY);
+  next.AtSlot(7);
   const typename L::Mask still = L::Equal(distance, L::Broadcast(0.0));
   x = L::Select(still, x, movedX);
   y = L::Select(still, y, movedY);
@@ -246,7 +303,8 @@ void StepBlock(Particle* particles, const StepInputs& in, const double (*times)[
 // waits for its own readings.
 template <class L, class Clock>
 void StepInBlocks(Particle* particles, size_t count, const StepInputs& inputs, Clock clock) {
-  alignas(32) double times[2][2][L::Width] = {};
+  using Reading = typename ClockReadings<Clock>::Reading;
+  alignas(32) Reading times[2][2][L::Width] = {};
   size_t current = 0;
   size_t index = 0;
   if (count >= L::Width) {
@@ -260,7 +318,7 @@ void StepInBlocks(Particle* particles, size_t count, const StepInputs& inputs, C
     current ^= 1;
   }
   for (; index < count; ++index) {
-    double tailTimes[2][1] = {};
+    Reading tailTimes[2][1] = {};
     BlockTimeReader<ScalarLanes, Clock> tail{particles + index, &inputs, &clock, tailTimes};
     tail.ReadAll();
     BlockTimeReader<ScalarLanes, Clock> none{nullptr, &inputs, &clock, tailTimes};

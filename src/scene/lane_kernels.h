@@ -17,6 +17,11 @@
 
 #if defined(__x86_64__) || defined(_M_X64)
 #define VENDRASIL_X86_STEP_PATHS 1
+#endif
+// WebAssembly with SIMD takes the SSE2 lanes too: its compiler maps their intrinsics onto its
+// own two-lane double vectors.
+#if defined(VENDRASIL_X86_STEP_PATHS) || (defined(__wasm_simd128__) && defined(__SSE2__))
+#define VENDRASIL_SSE2_STEP_PATH 1
 #include "scene/sse2_lanes.h"
 #endif
 
@@ -31,6 +36,17 @@ struct StepInputs {
   double PointerX;
   double PointerY;
   PixelView Pixels;
+};
+
+// A clock read as its raw counter (see timed_step.h): each reading is kept as the ticks since
+// OriginTicks, and a block's worth is scaled at once, OriginSeconds + elapsed x SecondsPerTick,
+// with the bits of a reading scaled on its own.
+template <class Clock>
+struct CountedClock {
+  const Clock* Source;
+  uint64_t OriginTicks;
+  double OriginSeconds;
+  double SecondsPerTick;
 };
 
 namespace {

@@ -11,8 +11,10 @@ namespace {
 
 bool PathRunsHere(StepPath path) {
   if (path == StepPath::Scalar) return true;
-#if defined(VENDRASIL_X86_STEP_PATHS)
+#if defined(VENDRASIL_SSE2_STEP_PATH)
   if (path == StepPath::Sse2) return true;
+#endif
+#if defined(VENDRASIL_X86_STEP_PATHS)
   // Asks the OS too: AVX registers are usable only where it saves them.
   if (path == StepPath::Avx2) return __builtin_cpu_supports("avx2") != 0;
 #endif
@@ -60,6 +62,8 @@ void ArcTangentsOn(StepPath path, const double* ys, const double* xs, double* an
                    size_t count) {
 #if defined(VENDRASIL_X86_STEP_PATHS)
   if (path == StepPath::Avx2) return avx2::ArcTangentsInBlocks<Avx2Lanes>(ys, xs, angles, count);
+#endif
+#if defined(VENDRASIL_SSE2_STEP_PATH)
   if (path == StepPath::Sse2) {
     return portable::ArcTangentsInBlocks<Sse2Lanes>(ys, xs, angles, count);
   }

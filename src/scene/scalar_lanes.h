@@ -24,6 +24,8 @@ struct ScalarLanes {
   static Doubles Broadcast(double value) { return value; }
   static Doubles Load(const double* from) { return *from; }
   static Doubles LoadScalars(const double* from) { return *from; }
+  // Each whole number rounded to the nearest double, ties to even, as one conversion rounds it.
+  static Doubles DoublesOfWholes(const int64_t* from) { return static_cast<double>(*from); }
   static void Store(double* to, Doubles value) { *to = value; }
   static Doubles Add(Doubles a, Doubles b) { return a + b; }
   static Doubles Sub(Doubles a, Doubles b) { return a - b; }

@@ -24,6 +24,9 @@ struct Sse2Lanes {
   // From values stored one by one: two loads, as one wide load could not take them straight
   // from the pending stores.
   static Doubles LoadScalars(const double* from) { return _mm_setr_pd(from[0], from[1]); }
+  static Doubles DoublesOfWholes(const int64_t* from) {
+    return _mm_setr_pd(static_cast<double>(from[0]), static_cast<double>(from[1]));
+  }
   static void Store(double* to, Doubles value) { _mm_store_pd(to, value); }
   static Doubles Add(Doubles a, Doubles b) { return _mm_add_pd(a, b); }
   static Doubles Sub(Doubles a, Doubles b) { return _mm_sub_pd(a, b); }

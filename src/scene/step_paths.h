@@ -1,6 +1,6 @@
 // The ways StepParticles can run: one lane at a time in portable code, or two or four particles
-// at a time with SSE2 or AVX2 on x86-64. All give the bits of StepParticlesPlain; the tests and
-// the benchmark run each path this CPU offers.
+// at a time with SSE2 or AVX2 on x86-64 (SSE2 also over WebAssembly's SIMD). All give the bits
+// of StepParticlesPlain; the tests and the benchmark run each path this CPU offers.
 #pragma once
 
 #include <cstddef>

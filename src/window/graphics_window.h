@@ -63,6 +63,10 @@ std::string GraphicsWindowFailure();
 // stderr when the process has one, else where a desktop user sees it.
 void ShowFailureLine(const std::string& line);
 
+// Not a Windows-desktop operation: the text as one line of a terminal may show it, control
+// characters written as \xNN; for names and reasons that come from outside the program.
+std::string PrintableText(const std::string& text);
+
 // Where ShowHelpText writes: the output (help, version) or the error output (usage errors).
 enum class TextStream { Output, Errors };
 
@@ -70,6 +74,11 @@ enum class TextStream { Output, Errors };
 // process has it, else where a desktop user sees it (the parent's console, a message box).
 // False when the text could not be written.
 bool ShowHelpText(const std::string& text, TextStream stream);
+
+// Not a Windows-desktop operation: true when ShowHelpText would show a text for the stream in a
+// window of its own (a message box, for a Windows program started without a console) rather
+// than write it, so that the text can be laid out for proportional type.
+bool ShowsHelpTextInWindow(TextStream stream);
 
 // Not a Windows-desktop operation: the program's arguments as UTF-8, its own name first; on
 // Linux argv itself, on Windows the system's UTF-16 command line converted.
@@ -88,6 +97,10 @@ void QueryMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_
 
 // Moves the oldest queued event into *event and returns non-zero; returns 0 when none is queued.
 int32_t PollWindowEvent(WindowEvent* event);
+
+// Not a Windows-desktop operation: false while the window cannot be seen (minimised, unmapped,
+// wholly covered), when presenting a frame would show nobody anything; true otherwise.
+bool GraphicsWindowShown();
 
 // Sleeps for the given milliseconds.
 void PauseMs(int32_t milliseconds);

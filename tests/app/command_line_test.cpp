@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform_imaging.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -104,6 +106,26 @@ TEST(CommandLine, TakesAWindowSystemWhereTheProgramCarriesMoreThanOne) {
   EXPECT_EQ(Parse({"--window-system="}).Action, CommandAction::UsageError);
   for (const std::string& name : names) {
     EXPECT_NE(HelpText().find(name), std::string::npos) << name;
+  }
+}
+
+// A terminal lines the meanings up in a column; a message box sets proportional type and
+// breaks lines itself: there each paragraph is one line, each term stands before its meaning,
+// and nothing speaks of the terminal's streams.
+TEST(CommandLine, HelpIsLaidOutForWhereItIsRead) {
+  const std::string terminal = HelpText(HelpLayout::Terminal);
+  EXPECT_NE(terminal.find("\n      --actual-size  do not scale"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("on stderr"), std::string::npos) << terminal;
+
+  const std::string window = HelpText(HelpLayout::Window);
+  EXPECT_EQ(window.find("  "), std::string::npos) << window;
+  EXPECT_EQ(window.find("stderr"), std::string::npos) << window;
+  for (const std::string& line : std::vector<std::string>{
+           "--actual-size: do not scale the picture down to fit the screen\n",
+           "\nEsc, close button: end the program\n",
+           "whatever its name: " + PictureFormatsRead() + "; turned upright",
+           "\nTurns a picture into a field of particles that flee the mouse pointer. Without"}) {
+    EXPECT_NE(window.find(line), std::string::npos) << line << "\nin:\n" << window;
   }
 }
 

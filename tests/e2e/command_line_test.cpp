@@ -1,6 +1,7 @@
 // The command line of the real program: a picture file in place of the embedded picture, the
 // files it refuses, --help, --version and a wrong command line.
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 #include <sys/stat.h>
 
@@ -30,20 +31,71 @@ void WriteFile(const std::string& path, const std::vector<char>& bytes) {
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The little-endian bytes of a value, `count` of them, at the end of the file.
+void PutLittleEndian(std::vector<char>* file, uint64_t value, int count) {
+  for (int i = 0; i < count; ++i) file->push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+// A GIF of a 640 x 480 screen whose first frame claims 65535 x 65535 pixels: 4 MB of LZW
+// codes, each a run of one pixel more than the last, which a decoder spins on for seconds.
+std::vector<char> GifFrameBomb() {
+  std::vector<char> file = {'G', 'I', 'F', '8', '9', 'a'};
+  PutLittleEndian(&file, 640 | 480u << 16, 4);
+  PutLittleEndian(&file, 0x80, 3);        // a global colour map of two colours
+  PutLittleEndian(&file, 0xFFFFFF00, 6);  // black, white
+  file.push_back(',');
+  PutLittleEndian(&file, 0, 4);
+  PutLittleEndian(&file, 0xFFFFFFFF, 4);
+  PutLittleEndian(&file, 2 << 8, 2);  // no local map, two-bit pixels
+  std::vector<char> codes;
+  uint32_t bits = 0;
+  int held = 0;
+  auto put = [&](uint32_t code, int width) {
+    bits |= code << held;
+    for (held += width; held >= 8; held -= 8, bits >>= 8) codes.push_back(static_cast<char>(bits));
+  };
+  // After the clear code (4) and a first pixel, every code is the next one the table gains.
+  while (codes.size() < 4000000) {
+    put(4, 3);
+    put(0, 3);
+    for (uint32_t next = 6, width = 3; next < 4096; ++next) {
+      put(next, static_cast<int>(width));
+      if (next + 1 == 1u << width && width < 12) ++width;
+    }
+  }
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const size_t block = std::min<size_t>(255, codes.size() - at);
+    file.push_back(static_cast<char>(block));
+    file.insert(file.end(), codes.begin() + static_cast<ptrdiff_t>(at),
+                codes.begin() + static_cast<ptrdiff_t>(at + block));
+  }
+  file.push_back(0);
+  file.push_back(';');
+  return file;
+}
+
+// An 8 x 8 run-length BMP of 60 MiB of runs of 255 pixels, none of which ends its row.
+std::vector<char> EndlessRunLengthRows() {
+  constexpr uint32_t Runs = 60u << 20;
+  constexpr uint32_t PixelsAt = 14 + 40 + 8;
+  std::vector<char> file = {'B', 'M'};
+  PutLittleEndian(&file, PixelsAt + Runs, 4);
+  PutLittleEndian(&file, 0, 4);
+  PutLittleEndian(&file, PixelsAt, 4);
+  for (const uint32_t field : {40u, 8u, 8u}) PutLittleEndian(&file, field, 4);
+  PutLittleEndian(&file, 1 | 8u << 16, 4);  // one plane, 8 bits a pixel
+  for (const uint32_t field : {1u, Runs, 2835u, 2835u, 2u, 0u}) PutLittleEndian(&file, field, 4);
+  PutLittleEndian(&file, 0, 4);  // the palette: black, white
+  PutLittleEndian(&file, 0xFFFFFF, 4);
+  for (uint32_t at = 0; at < Runs; at += 2) PutLittleEndian(&file, 0x01FF, 2);
+  return file;
+}
+
 class CommandLineTest : public ProgramOnServer {
  protected:
   void SetUp() override {
     ProgramOnServer::SetUp();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vendrasil-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    files_ = pattern;
-  }
-
-  // Not in TearDown, which StartServer calls to stop the server before.
-  ~CommandLineTest() override {
-    std::error_code ignored;
-    if (!files_.empty()) std::filesystem::remove_all(files_, ignored);
+    ASSERT_FALSE(files_.Path().empty());
   }
 
   // Starts `path` with `arguments` on the test's server and waits for its window and caption.
@@ -92,7 +144,7 @@ class CommandLineTest : public ProgramOnServer {
     return program_.Stderr;
   }
 
-  std::string files_;
+  TemporaryFolder files_{"vendrasil-e2e"};
 };
 
 struct ShownPicture {
@@ -206,13 +258,18 @@ enum class Make {
   Truncated,
   AtLimit,
   TooLarge,
-  OnePixel
+  OnePixel,
+  // A hostile picture of tests/e2e/pictures, named by the case's File.
+  Hostile,
+  GifFrameBomb,
+  EndlessRunLengthRows
 };
 
 struct BadFileCase {
   const char* Name;
   Make Kind;
   const char* Reason;
+  const char* File = nullptr;
 };
 
 const BadFileCase BadFileCases[] = {
@@ -227,11 +284,20 @@ const BadFileCase BadFileCases[] = {
     {"text", Make::Text,
      "it is not a picture this program reads (JPEG, PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF)\n"},
     {"a JPEG file cut short", Make::Truncated,
-     "it does not decode as a picture: decoding the picture file: the JPEG data is damaged"},
+     "it does not decode as a picture: the JPEG data is damaged"},
     {"larger than 64 MiB", Make::TooLarge, "the file is larger than 64 MiB"},
     // The limit itself is read whole and left to the decoder, which refuses the hole.
     {"exactly 64 MiB", Make::AtLimit, "it does not decode as a picture"},
     {"1 x 1 pixels: no half-size copy", Make::OnePixel, "it is too small"},
+    // The HEVC decoder prints a line of its own for it ("SPS error: CB alignment").
+    {"a HEIC whose coded size does not fit its blocks", Make::Hostile,
+     "it does not decode as a picture: the HEIC data is damaged", "misaligned-sps.heic"},
+    // Each spins its decoder past the CPU time a decoding may take unless the claim is
+    // bounded first.
+    {"a GIF frame larger than its screen", Make::GifFrameBomb,
+     "it does not decode as a picture: the GIF data is damaged"},
+    {"a run-length BMP whose rows never end", Make::EndlessRunLengthRows,
+     "it does not decode as a picture: the BMP data is damaged"},
 };
 
 TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
@@ -241,7 +307,7 @@ TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
   int index = 0;
   for (const BadFileCase& c : BadFileCases) {
     SCOPED_TRACE(c.Name);
-    std::string path = files_ + "/picture-" + std::to_string(index++) + ".jpg";
+    std::string path = files_.Path() + "/picture-" + std::to_string(index++) + ".jpg";
     switch (c.Kind) {
       case Make::Nothing: break;
       case Make::Folder: std::filesystem::create_directory(path); break;
@@ -251,6 +317,9 @@ TEST_F(CommandLineTest, EachBadPictureFileEndsBeforeAnyWindowWithOneLine) {
       case Make::Text: WriteFile(path, {'h', 'e', 'l', 'l', 'o', '\n'}); break;
       case Make::Truncated: WriteFile(path, {colour.begin(), colour.begin() + 1000}); break;
       case Make::OnePixel: WriteFile(path, FileBytes(Pictures + "/grey-1x1.jpg")); break;
+      case Make::Hostile: path = Pictures + "/" + c.File; break;
+      case Make::GifFrameBomb: WriteFile(path, GifFrameBomb()); break;
+      case Make::EndlessRunLengthRows: WriteFile(path, EndlessRunLengthRows()); break;
       case Make::AtLimit:
       case Make::TooLarge:
         // A JPEG file's first bytes, then a hole up to the size: no disk space taken.

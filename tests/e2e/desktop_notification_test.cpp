@@ -1,7 +1,8 @@
 // The failure line of a program started where nobody reads its stderr (here: a pipe) also goes
 // to the desktop's notification service, on a private session bus of the test's own with a
 // listener that owns the service's name; and a missing bus, a bus without the service and a
-// bus that never answers all leave the program ending at once, its line on stderr.
+// bus that never answers all leave the program ending at once, its line on stderr. A start that
+// fails inside the X library's own opening of the display is notified too.
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -13,7 +14,9 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/fake_x_server.h"
 #include "tests/support/launched_program.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -57,11 +60,8 @@ constexpr NotificationCase AllCases[] = {
 class DesktopNotificationTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vendrasil-bus-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    socket_ = dir_ + "/bus";
+    ASSERT_FALSE(dir_.Path().empty());
+    socket_ = dir_.Path() + "/bus";
   }
 
   void TearDown() override {
@@ -71,14 +71,12 @@ class DesktopNotificationTest : public testing::Test {
     }
     Stop(&bus_, 2000);
     if (silent_ >= 0) close(silent_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   void StartBus() {
     std::string configuration = BusConfiguration;
     configuration.replace(configuration.find("@SOCKET@"), 8, socket_);
-    const std::string file = dir_ + "/bus.conf";
+    const std::string file = dir_.Path() + "/bus.conf";
     std::ofstream(file) << configuration;
     LaunchOptions options;
     options.Arguments = {"--config-file=" + file, "--nofork", "--nopidfile"};
@@ -139,7 +137,22 @@ class DesktopNotificationTest : public testing::Test {
     }
   }
 
-  std::string dir_;
+  // Starts the program and answers the listener's calls until it ends; its exit status, -1
+  // when it does not end.
+  int RunAnsweringCalls(LaunchedProgram* program, const LaunchOptions& options) {
+    if (!Launch(program, ProgramPath, options)) return -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          AnswerCalls();
+          return !IsRunning(program);
+        },
+        PromptMs));
+    int status = -1;
+    EXPECT_TRUE(WaitForExit(program, PatientMs, &status));
+    return status;
+  }
+
+  TemporaryFolder dir_{"vendrasil-bus"};
   std::string socket_;
   LaunchedProgram bus_;
   int silent_ = -1;
@@ -157,7 +170,7 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
     if (test.Kind == Bus::WithoutService || test.Kind == Bus::WithService) StartBus();
     if (test.Kind == Bus::WithService) OwnNotificationService();
 
-    const std::string picture = dir_ + "/holiday.png";
+    const std::string picture = dir_.Path() + "/holiday.png";
     LaunchOptions options;
     options.Arguments = {picture};
     options.DisplayUnset = true;
@@ -166,15 +179,7 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
         {"XDG_RUNTIME_DIR", ""}};
     LaunchedProgram program;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Launch(&program, ProgramPath, options));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          AnswerCalls();
-          return !IsRunning(&program);
-        },
-        PromptMs));
-    int status = -1;
-    ASSERT_TRUE(WaitForExit(&program, PatientMs, &status));
+    const int status = RunAnsweringCalls(&program, options);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::milliseconds(PromptMs));
     const std::string line =
@@ -188,6 +193,28 @@ TEST_F(DesktopNotificationTest, AFailedStartIsNotifiedWhereThereIsAServiceAndEnd
       EXPECT_EQ(body_, "");
     }
   }
+}
+
+// The X server accepts the connection and drops it before XOpenDisplay returns: the program's
+// line is written from Xlib's lost-connection handler, while stderr is lent out to catch a
+// refusal's reason.
+TEST_F(DesktopNotificationTest, AServerThatDropsTheConnectionWhileItOpensIsNotified) {
+  StartBus();
+  OwnNotificationService();
+  FakeXServer server(FakeSetUp::AcceptThenClose);
+  ASSERT_NE(server.Name(), "");
+  LaunchOptions options;
+  options.Display = server.Name();
+  options.Environment = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket_},
+                         {"XDG_RUNTIME_DIR", ""}};
+  LaunchedProgram program;
+  const int status = RunAnsweringCalls(&program, options);
+  const std::string line = "vendrasil: cannot open the X display \"" + server.Name() +
+                           "\": the X server closed the connection during its set-up";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(program.Stderr, line + "\n");
+  EXPECT_EQ(summary_, "Vendrasil cannot start");
+  EXPECT_EQ(body_, line);
 }
 
 }  // namespace

@@ -10,33 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The fields of /proc/<pid>/stat (or of one of its threads) after the command's parentheses:
-// [0] is the state, [11] and [12] the user and system CPU time in clock ticks.
-std::vector<std::string> StatFields(const std::string& path) {
-  std::ifstream file(path);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> fields;
-  size_t end = text.rfind(')');
-  if (end == std::string::npos) return fields;
-  std::istringstream rest(text.substr(end + 1));
-  for (std::string field; rest >> field;) fields.push_back(field);
-  return fields;
-}
-
-double CpuSeconds(pid_t pid) {
-  std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
-  if (fields.size() < 13) return -1.0;
-  return (std::stod(fields[11]) + std::stod(fields[12])) /
-         static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // True when no thread of the process is running or waiting to run.
 bool AllThreadsAsleep(pid_t pid) {

@@ -157,13 +157,8 @@ class PhotoTest : public EachProgram {
     EXPECT_NEAR((drawn.Left + drawn.Right) / 2, width / 2, 80);
     EXPECT_NEAR((drawn.Top + drawn.Bottom) / 2, height / 2, 80);
     // Wine's GDI+ reports no EXIF property of a JPEG file (GdipGetPropertyItemSize gives
-    // PropertyNotFound), so there the photo shows as it is stored; the real GDI+ reports it.
-    if (kind_->UnderWine && c.TurnedByExif) {
-      EXPECT_LT(drawn.Height(), drawn.Width()) << "Wine's GDI+ now reports the orientation";
-      SendCloseRequest(probe_, window_);
-      EXPECT_EQ(ExitStatusWithin(), 0);
-      return;
-    }
+    // PropertyNotFound); the program then reads the file's own, so the photo is upright there
+    // too.
     EXPECT_EQ(drawn.Height() > drawn.Width(), c.Portrait)
         << drawn.Width() << " x " << drawn.Height();
     EXPECT_GT(drawn.RedTopLeft, 500);
@@ -287,30 +282,47 @@ TEST_F(PictureSizeTest, APhonePhotoFitsTheWorkAreaThePanelsLeave) {
   EXPECT_EQ(ExitStatusWithin(), 0);
 }
 
-// 8194 x 8194 is more than the imaging service holds whole, but a reduced decoding of it fits
-// the screen; at its actual size it is refused before any window, as before.
-TEST_F(PictureSizeTest, APictureTooLargeToHoldWholeIsShownFittedAndRefusedAtActualSize) {
-  StartServer();
-  StartProgram(VENDRASIL_HUGE_PICTURE_PROGRAM);
-  int width = 0;
-  int height = 0;
-  ReadClientSize(probe_, window_, &width, &height);
-  EXPECT_LE(width, 1280);
-  EXPECT_LE(height, 1024);
-  SendCloseRequest(probe_, window_);
-  EXPECT_EQ(ExitStatusWithin(), 0);
+// More than the imaging service holds, but a reduced decoding of it fits the screen: shown
+// fitted; at its actual size it is refused before any window, as too large to hold. The
+// embedded 8194 x 8194 picture cannot be decoded whole; the 30000 x 8952 file decodes, but its
+// half-size copy cannot be held.
+TEST_F(PictureSizeTest, APictureTooLargeToHoldIsShownFittedAndRefusedAtActualSize) {
+  const struct {
+    const char* Name;
+    const char* Program;
+    std::vector<std::string> Arguments;
+    std::string Shown;
+  } cases[] = {
+      {"the embedded 8194 x 8194", VENDRASIL_HUGE_PICTURE_PROGRAM, {}, "the embedded picture"},
+      {"a 30000 x 8952 file",
+       ProgramPath,
+       {Photos + "/plain-30000x8952.jpg"},
+       Photos + "/plain-30000x8952.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartServer();
+    StartProgram(c.Program, "C", c.Arguments);
+    int width = 0;
+    int height = 0;
+    ReadClientSize(probe_, window_, &width, &height);
+    EXPECT_LE(width, 1280);
+    EXPECT_LE(height, 1024);
+    SendCloseRequest(probe_, window_);
+    EXPECT_EQ(ExitStatusWithin(), 0);
 
-  XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
-  XSync(probe_, True);
-  ASSERT_TRUE(LinuxProgram.Start(&program_, VENDRASIL_HUGE_PICTURE_PROGRAM, {"--actual-size"},
-                                 server_.Name.c_str(), "C"));
-  EXPECT_EQ(ExitStatusWithin(), 1);
-  EXPECT_EQ(program_.Stderr.rfind("vendrasil: the embedded picture: it is too large to hold: ", 0),
-            0u)
-      << program_.Stderr;
-  XSync(probe_, False);
-  XEvent event;
-  EXPECT_FALSE(XCheckTypedEvent(probe_, CreateNotify, &event)) << "a window was made";
+    XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
+    XSync(probe_, True);
+    std::vector<std::string> actualSize{"--actual-size"};
+    actualSize.insert(actualSize.end(), c.Arguments.begin(), c.Arguments.end());
+    ASSERT_TRUE(LinuxProgram.Start(&program_, c.Program, actualSize, server_.Name.c_str(), "C"));
+    EXPECT_EQ(ExitStatusWithin(), 1);
+    const std::string line = "vendrasil: " + c.Shown + ": it is too large to hold: ";
+    EXPECT_EQ(program_.Stderr.rfind(line, 0), 0u) << program_.Stderr;
+    XSync(probe_, False);
+    XEvent event;
+    EXPECT_FALSE(XCheckTypedEvent(probe_, CreateNotify, &event)) << "a window was made";
+  }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/fake_x_server.h"
+#include "tests/support/temporary_folder.h"
 
 #ifdef VENDRASIL_WINE_TESTS
 #include "tests/e2e/wine_program.h"
@@ -21,13 +24,18 @@ namespace {
 struct FailureCase {
   const char* Name;
   const char* Program;  // null: the kind's own; BadPicture: its build with a bad picture
-  enum { NoDisplay, NoServer, OwnServer } Display;
+  // OwnServer: a fresh Xvfb; the fake servers: the set-ups a real server cannot be made to give.
+  enum { NoDisplay, NoServer, OwnServer, RefusingFake, DroppingFake } Display;
   int Depth;            // of the test's own server
   const char* Message;  // somewhere in the line
   // The same under Wine, which tells the program only that no window came, and whose GDI draws
   // on any display; null where the case is the Linux build's alone.
   const char* WineMessage;
+  const char* DisplaySuffix = "";  // after the display's name in DISPLAY
 };
+
+// A refusing server's reason that would colour the terminal and ring its bell.
+constexpr char RawReason[] = "go away \x1b[31mnow\a";
 
 const char BadPicture[] = "the build with a picture that does not decode";
 
@@ -49,6 +57,20 @@ const FailureCase FailureCases[] = {
      "BMP, TIFF"},
     {"a picture too small to show", VENDRASIL_TINY_PICTURE_PROGRAM, FailureCase::OwnServer, 24,
      "the embedded picture: it is too small: ", nullptr},
+    // Xlib takes a negative screen number as it is.
+    {"a negative screen", nullptr, FailureCase::OwnServer, 24, "\": it has no screen -1", nullptr,
+     ".-1"},
+    // The server's answer after its set-up never comes: Xlib's own wait for it finds the
+    // connection gone, while the refusal's text is still being caught.
+    {"a server that drops the connection after its set-up", nullptr, FailureCase::DroppingFake, 24,
+     "\": the X server closed the connection during its set-up", nullptr},
+    // Outside text is shown with its control characters escaped, on one line.
+    {"a newline in DISPLAY", nullptr, FailureCase::NoServer, 24,
+     "cannot open the X display \":4093\\x0Aelsewhere:0\"", nullptr, "\nelsewhere:0"},
+    {"a terminal's title sequence in DISPLAY", nullptr, FailureCase::NoServer, 24,
+     "cannot open the X display \":4093\\x1B]0;owned\\x07\"", nullptr, "\x1b]0;owned\a"},
+    {"escape and bell bytes in the server's reason", nullptr, FailureCase::RefusingFake, 24,
+     "the X server refused the connection: go away \\x1B[31mnow\\x07", nullptr},
 };
 
 // Windows the server made for anyone since the root's substructure was first watched.
@@ -76,7 +98,15 @@ TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
     const char* program = c.Program == nullptr      ? kind_->Program
                           : c.Program == BadPicture ? kind_->BadPictureProgram
                                                     : c.Program;
-    const char* display = c.Display == FailureCase::NoServer ? ":4093" : nullptr;
+    std::string display = c.Display == FailureCase::NoServer ? ":4093" : "";
+    std::unique_ptr<FakeXServer> fake;
+    if (c.Display == FailureCase::RefusingFake || c.Display == FailureCase::DroppingFake) {
+      fake = std::make_unique<FakeXServer>(
+          c.Display == FailureCase::RefusingFake ? FakeSetUp::Refuse : FakeSetUp::AcceptThenClose,
+          RawReason);
+      ASSERT_NE(fake->Name(), "") << "no display number for the fake server";
+      display = fake->Name();
+    }
     if (c.Display == FailureCase::OwnServer) {
       XvfbOptions options;
       options.Depth = c.Depth;
@@ -84,9 +114,11 @@ TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
       ASSERT_NE(probe_, nullptr);
       XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
       XSync(probe_, False);
-      display = server_.Name.c_str();
+      display = server_.Name;
     }
-    ASSERT_TRUE(kind_->Start(&program_, program, {}, display, "C"));
+    if (!display.empty()) display += c.DisplaySuffix;
+    ASSERT_TRUE(kind_->Start(&program_, program, {},
+                             c.Display == FailureCase::NoDisplay ? nullptr : display.c_str(), "C"));
     int status = 0;
     ASSERT_TRUE(WaitForExit(&program_, PatientMs, &status)) << "it did not end";
     EXPECT_NE(status, 0);
@@ -94,6 +126,10 @@ TEST_P(StartUpFailureTest, EachFailureEndsWithOneLineAndNoWindow) {
     const std::string& err = program_.Stderr;
     EXPECT_EQ(err.rfind("vendrasil: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(std::count_if(err.begin(), err.end(),
+                            [](char b) { return static_cast<unsigned char>(b) < 0x20; }),
+              1)
+        << "a control character besides the line's end: " << err;
     EXPECT_NE(err.find(message), std::string::npos) << err;
     // Wine makes windows of its own, its desktop's, whatever the program does.
     if (c.Display == FailureCase::OwnServer && !kind_->UnderWine) {
@@ -138,12 +174,11 @@ class RefusedConnectionTest : public ProgramOnServer {
  protected:
   void SetUp() override {
     ProgramOnServer::SetUp();
-    folder_ = (std::filesystem::temp_directory_path() / "vendrasil-auth-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder_.data()), nullptr);
-    WriteCookieFile(folder_ + "/good", 0x5A);
-    WriteCookieFile(folder_ + "/wrong", 0xA5);
+    ASSERT_FALSE(folder_.Path().empty());
+    WriteCookieFile(folder_.Path() + "/good", 0x5A);
+    WriteCookieFile(folder_.Path() + "/wrong", 0xA5);
     // The test's own connections carry the good cookie.
-    setenv("XAUTHORITY", (folder_ + "/good").c_str(), 1);
+    setenv("XAUTHORITY", (folder_.Path() + "/good").c_str(), 1);
   }
   // Also called by StartServer: the fillers go before their server does.
   void TearDown() override {
@@ -151,10 +186,7 @@ class RefusedConnectionTest : public ProgramOnServer {
     fillers_.clear();
     ProgramOnServer::TearDown();
   }
-  ~RefusedConnectionTest() override {
-    unsetenv("XAUTHORITY");
-    std::filesystem::remove_all(folder_);
-  }
+  ~RefusedConnectionTest() override { unsetenv("XAUTHORITY"); }
   // Connects until the server takes no more, then lets `room` of them go again.
   void FillServer(size_t room) {
     while (Display* filler = XOpenDisplay(server_.Name.c_str())) fillers_.push_back(filler);
@@ -165,7 +197,7 @@ class RefusedConnectionTest : public ProgramOnServer {
     XSync(probe_, False);
   }
 
-  std::string folder_;
+  TemporaryFolder folder_{"vendrasil-auth"};
   std::vector<Display*> fillers_;
 };
 
@@ -173,7 +205,7 @@ TEST_F(RefusedConnectionTest, EndsWithTheServersReasonInOneLineAndNoWindow) {
   for (const RefusalCase& c : RefusalCases) {
     SCOPED_TRACE(c.Name);
     XvfbOptions options;
-    options.Authority = folder_ + "/good";
+    options.Authority = folder_.Path() + "/good";
     if (c.Kind == RefusalCase::FullServer || c.Kind == RefusalCase::RoomForOne) {
       options.MostClients = 64;
     }
@@ -181,9 +213,9 @@ TEST_F(RefusedConnectionTest, EndsWithTheServersReasonInOneLineAndNoWindow) {
     ASSERT_NE(probe_, nullptr);
     XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureNotifyMask);
     XSync(probe_, False);
-    std::string authority = folder_ + "/good";
+    std::string authority = folder_.Path() + "/good";
     if (c.Kind == RefusalCase::NoCookie) authority = "/dev/null";
-    if (c.Kind == RefusalCase::WrongCookie) authority = folder_ + "/wrong";
+    if (c.Kind == RefusalCase::WrongCookie) authority = folder_.Path() + "/wrong";
     if (c.Kind == RefusalCase::FullServer) FillServer(0);
     if (c.Kind == RefusalCase::RoomForOne) FillServer(1);
     LaunchOptions launch;

@@ -1,8 +1,10 @@
 // The real program under a real window manager (openbox): framed, focused, not resizable or
 // maximisable, centred frame included, minimised and restored, and closed through the
 // manager's own close action. Then under each light manager and none: centred, and its size
-// kept against resizes and maximising.
+// kept against resizes, maximising and full screen; and under managers with a panel: a phone
+// photo's frame kept off the panel.
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -11,9 +13,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,24 @@ long WmState(Display* display, Window window) {
 bool HasNetState(Display* display, Window window, const char* name) {
   std::vector<std::string> states = ReadAtomNames(display, window, "_NET_WM_STATE");
   return std::find(states.begin(), states.end(), name) != states.end();
+}
+
+// One interval of the caption's frame-rate count: the program's own clock marks it, so that
+// measuring over it needs no wait of the test's own.
+struct CountedInterval {
+  int Rate = -1;          // the frames the caption counted in it
+  double CpuShare = 0.0;  // the program's processor time in it, per second
+};
+
+// From one caption refresh to the next: `watch` has just seen a refresh.
+CountedInterval ToNextRefresh(CaptionWatch* watch, pid_t pid) {
+  const double cpu = CpuSeconds(pid);
+  const auto start = std::chrono::steady_clock::now();
+  if (!WaitForCaptionUpdates(watch, 1, PatientMs)) return {};
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {CaptionFrameRate(ReadUtf8Caption(watch->XDisplay, watch->Watched)),
+          (CpuSeconds(pid) - cpu) / wall};
 }
 
 class WindowManagerTest : public ProgramOnServer {
@@ -155,6 +177,57 @@ TEST_F(WindowManagerTest, MinimisedAndRestoredShowsTheSceneAgain) {
   EXPECT_EQ(ExitStatusWithin(), 0);
 }
 
+// Minimised through the manager (WM_CHANGE_STATE), the program presents nothing and paces its
+// frames down, the processor nearly idle, while the scene goes on. Restored halfway through a
+// counting interval, its caption shows no rate of hidden and shown frames mixed: the next rate
+// is the full one.
+TEST_F(WindowManagerTest, MinimisedItIdlesAndRestoredItCountsAtFullRateAgain) {
+  // Hidden, the frames come about ten a second; this many is far from both rates.
+  constexpr int MostHiddenRate = 15;
+  StartProgram();
+  CaptionWatch watch;
+  StartCaptionWatch(&watch, probe_, window_);
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, FrameWaitMs)) << "no frames";
+  const CountedInterval shown = ToNextRefresh(&watch, program_.Pid);
+  ASSERT_GT(shown.Rate, 2 * MostHiddenRate) << "too slow to tell apart from minimised";
+
+  XIconifyWindow(probe_, window_, DefaultScreen(probe_));
+  XFlush(probe_);
+  ASSERT_TRUE(WaitUntil([&] { return WmState(probe_, window_) == IconicState; }))
+      << "the manager did not minimise the window";
+  // The interval under way counts frames of both kinds; the one after it hidden ones alone.
+  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, PatientMs)) << "no frames while minimised";
+  const CountedInterval hidden = ToNextRefresh(&watch, program_.Pid);
+  EXPECT_GT(hidden.Rate, 0) << "the scene stopped while minimised";
+  EXPECT_LE(hidden.Rate, MostHiddenRate) << "still drawing at full rate while minimised";
+  EXPECT_LT(hidden.CpuShare, shown.CpuShare / 4)
+      << hidden.CpuShare << " of a processor minimised, " << shown.CpuShare << " shown";
+
+  // Halfway through the interval: a count that went on across the restore would show a rate
+  // between the two. The wait only sets where the restore falls; the mended program passes at
+  // any point.
+  const auto refreshed = std::chrono::steady_clock::now();
+  WaitUntil([&] {
+    return std::chrono::steady_clock::now() - refreshed >= std::chrono::milliseconds(500);
+  });
+  SendToManager(probe_, window_, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+  ASSERT_TRUE(WaitUntil([&] { return WmState(probe_, window_) == NormalState; }))
+      << "the manager did not restore the window";
+  // A hidden frame under way as the window came back may still close a hidden interval.
+  int rate = -1;
+  for (int refresh = 0; refresh < 3 && rate < shown.Rate / 2; ++refresh) {
+    ASSERT_TRUE(WaitForCaptionUpdates(&watch, 1, PatientMs)) << "no frames after restoring";
+    rate = CaptionFrameRate(ReadUtf8Caption(probe_, window_));
+    if (rate < shown.Rate / 2) {
+      EXPECT_LE(rate, MostHiddenRate) << "a rate of hidden and shown frames together";
+    }
+  }
+  EXPECT_GE(rate, shown.Rate / 2) << "shown at " << shown.Rate << " before";
+  EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the restored window shows nothing";
+  TapKey(probe_, XK_Escape);
+  EXPECT_EQ(ExitStatusWithin(), 0);
+}
+
 // Neither a resize nor a maximise request changes the client area. The manager handles its
 // requests in order, so once it has answered a later one (keeping the window above others) it
 // has dealt with both.
@@ -245,39 +318,94 @@ Window TopLevelOf(Display* display, Window window) {
   }
 }
 
-class EachWindowManager : public ProgramOnServer, public testing::WithParamInterface<ManagerCase> {
+// A rectangle of the screen, in root coordinates.
+struct Area {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool Holds(const Area& inner) const {
+    return inner.X >= X && inner.Y >= Y && inner.X + inner.Width <= X + Width &&
+           inner.Y + inner.Height <= Y + Height;
+  }
+};
+
+// The window's frame as the server has it, border included; empty when it cannot be read.
+Area FrameOf(Display* display, Window window) {
+  Window frame = TopLevelOf(display, window);
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (frame == 0 ||
+      XGetGeometry(display, frame, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+    return {};
+  }
+  return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+}
+
+// A server with a light window manager of the test's choice, and a panel beside it if asked.
+class ManagedServer : public ProgramOnServer {
  protected:
-  void SetUp() override {
-    ProgramOnServer::SetUp();
-    StartServer();
-    const ManagerCase& manager = GetParam();
-    if (manager.Command == nullptr) return;
+  // Starts `command` (none: no manager) and waits until it manages windows.
+  void StartManager(const char* command, bool ewmh) {
+    if (command == nullptr) return;
     // A home of its own: some managers write their settings there on first start.
-    home_ = (std::filesystem::temp_directory_path() / "vendrasil-wm-XXXXXX").string();
-    ASSERT_NE(mkdtemp(home_.data()), nullptr);
+    const std::string& home = home_.emplace("vendrasil-wm").Path();
+    ASSERT_FALSE(home.empty());
     // fluxbox would otherwise open a dialog over the window about the wallpaper it cannot set.
-    std::filesystem::create_directory(home_ + "/.fluxbox");
-    std::ofstream(home_ + "/.fluxbox/overlay") << "background: none\n";
-    LaunchOptions launch;
-    launch.Display = server_.Name;
-    launch.Locale = "C";
-    launch.Environment = {{"HOME", home_}};
-    ASSERT_TRUE(Launch(&manager_, manager.Command, launch));
+    std::filesystem::create_directory(home + "/.fluxbox");
+    std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
+    ASSERT_TRUE(Launch(&manager_, command, HomeLaunch()));
     auto ready = [&] {
       return RedirectTaken(probe_) &&
-             (!manager.Ewmh ||
+             (!ewmh ||
               !ReadLongs(probe_, DefaultRootWindow(probe_), "_NET_SUPPORTING_WM_CHECK").empty());
     };
     ASSERT_TRUE(WaitUntil([&] { return ready() || !IsRunning(&manager_); }) && ready())
-        << manager.Command
-        << " did not start (scripts/setup-debian.sh installs it): " << manager_.Stderr;
+        << command << " did not start (scripts/setup-debian.sh installs it): " << manager_.Stderr;
   }
+  // Starts the panel `command` beside the manager and waits until the manager's work area
+  // leaves it room.
+  void StartPanel(const char* command) {
+    ASSERT_TRUE(Launch(&panel_, command, HomeLaunch()));
+    ASSERT_TRUE(WaitUntil([&] {
+                  const Area work = CurrentWorkArea();
+                  return (work.Height > 0 && work.Height < ServerHeight()) || !IsRunning(&panel_);
+                }) &&
+                IsRunning(&panel_))
+        << command << " did not start (scripts/setup-debian.sh installs it): " << panel_.Stderr;
+  }
+  // _NET_WORKAREA of the first desktop; empty when the manager sets none.
+  Area CurrentWorkArea() {
+    const std::vector<long> area = ReadLongs(probe_, DefaultRootWindow(probe_), "_NET_WORKAREA");
+    if (area.size() < 4) return {};
+    return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+            static_cast<int>(area[3])};
+  }
+  int ServerHeight() { return DisplayHeight(probe_, DefaultScreen(probe_)); }
   void TearDown() override {
+    Kill(&panel_);
     ProgramOnServer::TearDown();
-    if (!home_.empty()) std::filesystem::remove_all(home_);
+    home_.reset();
   }
 
-  std::string home_;
+  std::optional<TemporaryFolder> home_;  // only for a manager
+  LaunchedProgram panel_;
+
+ private:
+  LaunchOptions HomeLaunch() const {
+    LaunchOptions launch;
+    launch.Display = server_.Name;
+    launch.Locale = "C";
+    launch.Environment = {{"HOME", home_ ? home_->Path() : std::string()}};
+    return launch;
+  }
+};
+
+class EachWindowManager : public ManagedServer, public testing::WithParamInterface<ManagerCase> {
+ protected:
+  void SetUp() override {
+    ManagedServer::SetUp();
+    StartServer();
+    StartManager(GetParam().Command, GetParam().Ewmh);
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Managers, EachWindowManager, testing::ValuesIn(ManagerCases),
@@ -292,27 +420,39 @@ TEST_P(EachWindowManager, CentresTheWholeWindow) {
   StartProgram();
   int left = 0, right = 0, top = 0, bottom = 0;
   auto centred = [&] {
-    Window frame = TopLevelOf(probe_, window_);
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (frame == 0 ||
-        XGetGeometry(probe_, frame, &root, &x, &y, &width, &height, &border, &depth) == 0) {
-      return false;
-    }
-    left = x;
-    top = y;
-    right = 1280 - (x + static_cast<int>(width + 2 * border));
-    bottom = 1024 - (y + static_cast<int>(height + 2 * border));
+    const Area frame = FrameOf(probe_, window_);
+    if (frame.Width == 0) return false;
+    left = frame.X;
+    top = frame.Y;
+    right = 1280 - (frame.X + frame.Width);
+    bottom = 1024 - (frame.Y + frame.Height);
     return std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1;
   };
   EXPECT_TRUE(WaitUntil(centred)) << "left " << left << ", right " << right << ", above " << top
                                   << ", below " << bottom;
 }
 
-// A resize by another client and a maximise through the manager: whatever the manager makes of
-// them, the client area comes back to its own size and shows the whole scene at that size. An
-// EWMH manager offers neither a resize nor a maximise to begin with.
+// What another client may ask of the window's size: a resize of its own, and through an EWMH
+// manager a maximise or full screen, as a pager or a command-line tool asks (the state's
+// client message with one or two states to add).
+struct SizeRequest {
+  const char* Name;
+  const char* States[2];  // none: a plain resize
+};
+
+constexpr SizeRequest SizeRequests[] = {
+    {"a resize", {nullptr, nullptr}},
+    {"a maximise", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}},
+    {"full screen", {"_NET_WM_STATE_FULLSCREEN", nullptr}},
+};
+
+long AtomOrNone(Display* display, const char* name) {
+  return name == nullptr ? 0 : static_cast<long>(XInternAtom(display, name, False));
+}
+
+// Each request in turn: whatever the manager makes of it, the client area comes back to its own
+// size and shows the whole scene at that size. An EWMH manager offers neither a resize nor a
+// maximise to begin with.
 TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
   StartProgram();
   if (GetParam().Ewmh) {
@@ -329,22 +469,88 @@ TEST_P(EachWindowManager, KeepsTheClientAreaItsOwnSize) {
   ASSERT_TRUE(WaitUntil([&] { return WholeFrameShown(TakeScreenshot(probe_, window_)); }));
   CaptionWatch watch;
   StartCaptionWatch(&watch, probe_, window_);
-  XResizeWindow(probe_, window_, 1000, 800);
-  if (GetParam().Ewmh) {
-    SendToManager(probe_, window_, "_NET_WM_STATE", 1,
-                  static_cast<long>(XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-                  static_cast<long>(XInternAtom(probe_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
+  for (const SizeRequest& request : SizeRequests) {
+    SCOPED_TRACE(request.Name);
+    if (request.States[0] == nullptr) {
+      XResizeWindow(probe_, window_, 1000, 800);
+    } else if (GetParam().Ewmh) {
+      SendToManager(probe_, window_, "_NET_WM_STATE", 1, AtomOrNone(probe_, request.States[0]),
+                    AtomOrNone(probe_, request.States[1]));
+    } else {
+      continue;
+    }
+    XSync(probe_, False);
+    // Two caption refreshes later the manager has long dealt with the request.
+    ASSERT_TRUE(WaitForCaptionUpdates(&watch, 2, PatientMs)) << "no frames after the request";
+    int width = 0, height = 0;
+    auto ownSize = [&] {
+      ReadClientSize(probe_, window_, &width, &height);
+      return width == DefaultClientWidth && height == DefaultClientHeight;
+    };
+    EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
+    EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
   }
-  XSync(probe_, False);
-  // Two caption refreshes later the manager has long dealt with both requests.
-  ASSERT_TRUE(WaitForCaptionUpdates(&watch, 2, PatientMs)) << "no frames after the requests";
-  int width = 0, height = 0;
-  auto ownSize = [&] {
-    ReadClientSize(probe_, window_, &width, &height);
-    return width == DefaultClientWidth && height == DefaultClientHeight;
-  };
-  EXPECT_TRUE(WaitUntil(ownSize)) << width << " x " << height;
-  EXPECT_TRUE(WholeFrameShown(ShotWhen(WholeFrameShown))) << "the scene is no longer drawn whole";
+}
+
+// Window managers with a panel along the screen's bottom: icewm's own taskbar, and openbox with
+// a panel of its own beside it.
+struct PanelCase {
+  const char* Name;
+  const char* Manager;
+  const char* Panel;  // null: the manager's own
+};
+
+constexpr PanelCase PanelCases[] = {
+    {"icewm", "icewm", nullptr},
+    {"openbox_and_lxpanel", "openbox", "lxpanel"},
+};
+
+void PrintTo(const PanelCase& panel, std::ostream* out) { *out << panel.Name; }
+
+class ManagerWithPanel : public ManagedServer, public testing::WithParamInterface<PanelCase> {
+ protected:
+  void SetUp() override {
+    ManagedServer::SetUp();
+    XvfbOptions options;
+    options.Width = 1920;
+    options.Height = 1080;
+    StartServer(options);
+    StartManager(GetParam().Manager, true);
+    if (GetParam().Panel != nullptr) StartPanel(GetParam().Panel);
+    ASSERT_TRUE(WaitUntil([&] {
+      const Area work = CurrentWorkArea();
+      return work.Height > 0 && work.Height < ServerHeight();
+    })) << "the manager leaves no room for a panel";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Panels, ManagerWithPanel, testing::ValuesIn(PanelCases),
+                         [](const testing::TestParamInfo<PanelCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// A phone photo is fitted to the work area, frame included; centred on the whole screen its
+// frame would reach under the bottom panel, so it is centred on the work area instead.
+TEST_P(ManagerWithPanel, APhonePhotosFrameStaysInTheWorkArea) {
+  const std::string photos = VENDRASIL_PHOTOS;
+  for (const char* photo : {"phone-4032x3024.jpg", "phone-4032x3024-orientation-6.jpg"}) {
+    SCOPED_TRACE(photo);
+    StartProgram(nullptr, "C", {photos + "/" + photo});
+    // Once frames are drawn the program has long placed its frame.
+    ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
+                          FrameWaitMs));
+    const Area work = CurrentWorkArea();
+    Area frame;
+    EXPECT_TRUE(WaitUntil([&] {
+      frame = FrameOf(probe_, window_);
+      return work.Holds(frame);
+    })) << "frame "
+        << frame.Width << " x " << frame.Height << " at " << frame.X << ", " << frame.Y
+        << "; work area " << work.Width << " x " << work.Height << " at " << work.X << ", "
+        << work.Y;
+    SendCloseRequest(probe_, window_);
+    EXPECT_EQ(ExitStatusWithin(), 0);
+  }
 }
 
 // A window manager that maps windows but never hands out the focus, and answers nothing else:

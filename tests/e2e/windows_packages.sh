@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows download as the test command builds it: cpack in the Windows build makes the ZIP
-# and the installer; the program in the ZIP is stripped and carries its resources, read back
+# and the installer, which shows no licence page; the program in the ZIP is stripped and carries its resources, read back
 # from the .exe: the icon in the sizes the shell takes, the version, and the manifest.
 #
 #   windows_packages.sh WINDOWS_BUILD_DIR OBJDUMP VERSION
@@ -17,6 +17,11 @@ rm -f "$build/$name.zip" "$build/$name.exe"
 for package in "$name.zip" "$name.exe"; do
   [ -s "$build/$package" ] || fail "cpack made no $package"
 done
+
+# The installer asks the user to agree to no licence: the program has only a copyright note.
+if grep -q 'MUI_PAGE_LICENSE' "$build/_CPack_Packages/win64/NSIS/project.nsi"; then
+  fail "the installer shows a licence page"
+fi
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT

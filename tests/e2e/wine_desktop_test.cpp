@@ -4,6 +4,7 @@
 // The fixture first: gtest before Xlib, whose None and Bool macros break gtest's own headers.
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/wine_program.h"
+#include "tests/support/temporary_folder.h"
 
 #include <X11/keysym.h>
 
@@ -23,16 +24,7 @@ class WineDesktopTest : public EachProgram {
   void SetUp() override {
     EachProgram::SetUp();
     StartServer();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vendrasil-wine-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    files_ = pattern;
-  }
-
-  // Not in TearDown, which StartServer calls to stop the server before.
-  ~WineDesktopTest() override {
-    std::error_code ignored;
-    if (!files_.empty()) std::filesystem::remove_all(files_, ignored);
+    ASSERT_FALSE(files_.Path().empty());
   }
 
   // A top-level window captioned `name`, once it is shown; 0 when none is in time.
@@ -57,11 +49,11 @@ class WineDesktopTest : public EachProgram {
     return found;
   }
 
-  std::string files_;
+  TemporaryFolder files_{"vendrasil-wine"};
 };
 
 TEST_P(WineDesktopTest, APictureNamedOutsideTheAnsiCodePageOpens) {
-  const std::string picture = files_ + "/" + ForeignPictureName + ".jpg";
+  const std::string picture = files_.Path() + "/" + ForeignPictureName + ".jpg";
   std::filesystem::copy_file(Pictures + "/colour-265x199.jpg", picture);
   ASSERT_TRUE(LaunchWine(&program_, {kind_->Program, picture}, server_.Name.c_str(), Utf8Locale));
   window_ = FindProgramWindow(probe_, kind_->WindowPid(program_), PatientMs);
@@ -78,7 +70,7 @@ TEST_P(WineDesktopTest, APictureNamedOutsideTheAnsiCodePageOpens) {
 }
 
 TEST_P(WineDesktopTest, FailureTextShowsTheNameAsItIs) {
-  const std::string missing = files_ + "/" + ForeignPictureName + "-missing.jpg";
+  const std::string missing = files_.Path() + "/" + ForeignPictureName + "-missing.jpg";
   ASSERT_TRUE(LaunchWine(&program_, {kind_->Program, missing}, server_.Name.c_str(), Utf8Locale));
   EXPECT_EQ(ExitStatusWithin(), 1);
   ReadStderr(&program_);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/jpeg_orientation.h"
 #include "picture/picture_decoder.h"
 #include "tests/fuzz/picture_path.h"
 
@@ -13,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GpBitmap* decodedPicture = DecodePictureBytes(data, size, &status);
   // The status the driver names must agree with the image it got.
   if ((status == Ok) != (decodedPicture != nullptr)) __builtin_trap();
+  // The program's own reading of the file's orientation, where the service reports none.
+  if (ReadJpegOrientation(data, size) > 8) __builtin_trap();
   RunWorkingPicture(decodedPicture);
   FreeBlocksSince(before);
   return 0;

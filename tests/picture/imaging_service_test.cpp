@@ -256,14 +256,25 @@ TEST_F(ScaledDrawing, CompositesOverTheTargetInsideTheRectangleOnly) {
             std::vector<uint32_t>(4, OpaqueBlue));
 }
 
+// A square source of the service's own, and a drawing context on a square target.
+void MakeSquares(INT sourceSide, INT targetSide, GpBitmap** source, GpBitmap** target,
+                 GpGraphics** graphics) {
+  ASSERT_EQ(
+      GdipCreateBitmapFromScan0(sourceSide, sourceSide, 0, PixelFormat32bppARGB, nullptr, source),
+      Ok);
+  ASSERT_EQ(
+      GdipCreateBitmapFromScan0(targetSide, targetSide, 0, PixelFormat32bppARGB, nullptr, target),
+      Ok);
+  ASSERT_EQ(GdipGetImageGraphicsContext(*target, graphics), Ok);
+}
+
 TEST_F(ScaledDrawing, RefusesHandlesAndRectanglesItCannotDraw) {
   GpBitmap* source = nullptr;
   GpBitmap* target = nullptr;
   GpGraphics* graphics = nullptr;
-  ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &source), Ok);
-  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &target), Ok);
-  EXPECT_EQ(GdipGetImageGraphicsContext(nullptr, &graphics), InvalidParameter);
-  ASSERT_EQ(GdipGetImageGraphicsContext(target, &graphics), Ok);
+  GpGraphics* none = nullptr;
+  EXPECT_EQ(GdipGetImageGraphicsContext(nullptr, &none), InvalidParameter);
+  MakeSquares(4, 2, &source, &target, &graphics);
 
   EXPECT_EQ(GdipDrawImageRect(nullptr, source, 0, 0, 2, 2), InvalidParameter);
   EXPECT_EQ(GdipDrawImageRect(graphics, nullptr, 0, 0, 2, 2), InvalidParameter);
@@ -282,5 +293,22 @@ TEST_F(ScaledDrawing, RefusesHandlesAndRectanglesItCannotDraw) {
   EXPECT_EQ(GdipDeleteGraphics(graphics), InvalidParameter);
   GdipDisposeImage(source);
 }
+
+// The largest bitmap there may be, opaque where it is not transparent black (as a decoder's
+// unset screen is), drawn into 64 x 64 pixels: 2^26 pixels would take 256 MiB more as a
+// premultiplied copy.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(ScaledDrawing, APictureAlreadyPremultipliedIsDrawnWithoutACopy) {
+  GpBitmap* source = nullptr;
+  GpBitmap* target = nullptr;
+  GpGraphics* graphics = nullptr;
+  MakeSquares(8192, 64, &source, &target, &graphics);
+  EXPECT_TRUE(HoldsWithLittleMemory(
+      rlim_t{64} << 20, [&] { return GdipDrawImageRect(graphics, source, 0, 0, 64, 64) == Ok; }));
+  GdipDeleteGraphics(graphics);
+  GdipDisposeImage(target);
+  GdipDisposeImage(source);
+}
+#endif
 
 }  // namespace

@@ -54,6 +54,10 @@ std::vector<uint8_t> MakeJpeg(const JpegFixture& fixture) {
   if (fixture.Progressive) jpeg_simple_progression(&info);
   if (cmyk) info.write_Adobe_marker = fixture.AdobeMarker ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
+  if (!fixture.Profile.empty()) {
+    jpeg_write_icc_profile(&info, fixture.Profile.data(),
+                           static_cast<unsigned int>(fixture.Profile.size()));
+  }
 
   std::vector<JSAMPLE> row(static_cast<size_t>(fixture.Width) * info.input_components);
   while (info.next_scanline < info.image_height) {

@@ -18,6 +18,8 @@ struct JpegFixture {
   bool Progressive;
   // CMYK only: with the Adobe marker the inks are stored inverted, as Adobe's files do.
   bool AdobeMarker = true;
+  // An ICC profile the file carries (APP2), when not empty.
+  std::vector<uint8_t> Profile = {};
 };
 
 // The colour 0xFFRRGGBB that the fixture's pixel (x, y) is made from: smooth gradients, which

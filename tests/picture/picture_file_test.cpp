@@ -4,18 +4,18 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ namespace {
 // the reads: whatever the path is at each moment, a read never waits on a FIFO, and a FIFO is
 // never read as the picture.
 TEST(PictureFile, APathSwappedToAFifoNeverHoldsTheReadUp) {
-  std::string folder = (std::filesystem::temp_directory_path() / "vendrasil-file-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string path = folder + "/picture.jpg";
-  const std::string regular = folder + "/regular";
-  const std::string fifo = folder + "/fifo";
+  const TemporaryFolder folder("vendrasil-file");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string path = folder.Path() + "/picture.jpg";
+  const std::string regular = folder.Path() + "/regular";
+  const std::string fifo = folder.Path() + "/fifo";
   const std::vector<uint8_t> content = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
   std::ofstream(regular, std::ios::binary)
       .write(reinterpret_cast<const char*>(content.data()), static_cast<long>(content.size()));
@@ -68,7 +68,6 @@ TEST(PictureFile, APathSwappedToAFifoNeverHoldsTheReadUp) {
   if (finished) {
     EXPECT_EQ(done.get(), "");
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format_decoders.h"
+#include "heif_grid.h"
 #include "picture_formats.h"
 #include "platform_failure.h"
 #include "tests/picture/imaging_fixture.h"
@@ -154,6 +155,64 @@ TEST(PictureFormats, AFourBitRunLengthBmpIsDecoded) {
   }
 }
 
+// A GIF of a 4 x 4 screen whose one frame, 8 x 8 pixels of red, is whole: it claims more than
+// its screen, and is refused before its rows are decoded; the same file with an 8 x 8 screen
+// is shown.
+TEST(PictureFormats, AGifFrameLargerThanItsScreenIsRefused) {
+  std::vector<uint8_t> bytes = {'G',  'I',  'F',  '8',  '9',  'a',  0x04, 0x00, 0x04, 0x00,
+                                0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00,
+                                0xFF, 0x00, 0x00, 0x00, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                0x08, 0x00, 0x08, 0x00, 0x00, 0x02, 0x07, 0x8C, 0x8F, 0xA9,
+                                0xCB, 0xED, 0x5D, 0x00, 0x00, 0x3B};
+  std::unique_ptr<ArgbBitmap> decoded;
+  EXPECT_EQ(DecodeGif(bytes.data(), bytes.size(), &decoded), GenericError);
+  EXPECT_EQ(decoded, nullptr);
+  bytes[6] = bytes[8] = 8;
+  ASSERT_EQ(DecodeGif(bytes.data(), bytes.size(), &decoded), Ok);
+  EXPECT_EQ(decoded->Row(7)[7], 0xFFFF0000u);
+}
+
+// The grid a HEIF file's primary picture is made of, as the file states it: the 8 x 6 HEIC's
+// grid of one 64 x 64 tile is 8 x 6 as its container says; the same file with the grid's
+// output sides changed claims 26725 x 26979 pixels; the AVIF is one picture, no grid.
+TEST(PictureFormats, TheGridOfAHeifFileIsReadAsItStatesIt) {
+  struct GridCase {
+    const char* File;
+    bool IsGrid;
+    GridSize Size;
+  };
+  constexpr GridCase GridCases[] = {
+      {"rgb-8x6.heic", true, {8, 6}},
+      {"grid-larger-than-its-container.heic", true, {26725, 26979}},
+      {"rgb-8x6.avif", false, {}},
+  };
+  for (const GridCase& test : GridCases) {
+    SCOPED_TRACE(test.File);
+    const std::vector<uint8_t> bytes = ReadFileBytes(Formats + "/" + test.File);
+    GridSize grid;
+    ASSERT_EQ(ReadPrimaryGridSize(bytes.data(), bytes.size(), &grid), test.IsGrid);
+    EXPECT_EQ(grid.Width, test.Size.Width);
+    EXPECT_EQ(grid.Height, test.Size.Height);
+    // Cut anywhere short of its description, the file states no grid; never a read past it.
+    for (size_t cut = 0; cut < 104; ++cut) {
+      EXPECT_FALSE(ReadPrimaryGridSize(bytes.data(), cut, &grid)) << cut;
+    }
+  }
+}
+
+// libheif makes a grid's canvas at the size the grid states before it decodes a tile: refused
+// first, the file takes nothing like the 4.9 GB it claims, and says why in the HEIC's words.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(PictureFormats, AGridLargerThanItsContainerIsRefusedBeforeItsCanvasIsMade) {
+  const std::vector<uint8_t> bytes =
+      ReadFileBytes(Formats + "/grid-larger-than-its-container.heic");
+  EXPECT_TRUE(HoldsWithLittleMemory(rlim_t{64} << 20, [&] {
+    std::unique_ptr<ArgbBitmap> decoded;
+    return DecodeHeif(bytes.data(), bytes.size(), &decoded) == GenericError;
+  }));
+}
+#endif
+
 using PictureFormatRefusals = ImagingTest;
 
 // Every file cut short (to three eighths: into the first page or frame of those with more) is
@@ -168,7 +227,7 @@ TEST_F(PictureFormatRefusals, DamagedFilesAreRefusedWithTheirFormatNamed) {
     GpBitmap* bitmap = nullptr;
     EXPECT_EQ(DecodeBytes(cut, &bitmap), GenericError);
     EXPECT_EQ(bitmap, nullptr);
-    EXPECT_EQ(LastPlatformFailure(), std::string("GdipCreateBitmapFromStream: the ") + test.Format +
+    EXPECT_EQ(LastPlatformFailure(), std::string("the ") + test.Format +
                                          " data is damaged, cut short or of a kind not supported");
   }
 }
@@ -184,8 +243,8 @@ TEST_F(PictureFormatRefusals, AFileOfNoFormatIsRefusedWithTheFormatsRead) {
   }
   EXPECT_EQ(PictureFormatsRead(), "JPEG, PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF");
   EXPECT_EQ(LastPlatformFailure(),
-            "GdipCreateBitmapFromStream: the picture file is in none of the formats read (JPEG, "
-            "PNG, GIF, BMP, TIFF, WebP, HEIC, AVIF)");
+            "the picture file is in none of the formats read (JPEG, PNG, GIF, BMP, TIFF, WebP, "
+            "HEIC, AVIF)");
 }
 
 }  // namespace

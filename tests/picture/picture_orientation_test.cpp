@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jpeg_decoding.h"
+#include "picture/jpeg_orientation.h"
 #include "picture/picture_decoder.h"
 #include "picture/upright_picture.h"
 #include "tests/picture/imaging_fixture.h"
@@ -44,17 +45,19 @@ TEST_F(PictureOrientation, IsWhatTheFileStates) {
     const char* Name;
     std::vector<uint8_t> File;
     uint16_t Orientation;
+    uint16_t ReadByTheProgram;  // ReadJpegOrientation, for a service that reports none
   } cases[] = {
-      {"no EXIF", jpeg, 1},
-      {"stated 1", WithOrientation(jpeg, 1), 1},
-      {"stated 3", WithOrientation(jpeg, 3), 3},
-      {"stated 6", WithOrientation(jpeg, 6), 6},
-      {"stated 8, big-endian", WithOrientation(jpeg, 8, true), 8},
-      {"no orientation value: 9", WithOrientation(jpeg, 9), 1},
-      {"no orientation value: 0", WithOrientation(jpeg, 0), 1},
+      {"no EXIF", jpeg, 1, 0},
+      {"stated 1", WithOrientation(jpeg, 1), 1, 1},
+      {"stated 3", WithOrientation(jpeg, 3), 3, 3},
+      {"stated 6", WithOrientation(jpeg, 6), 6, 6},
+      {"stated 8, big-endian", WithOrientation(jpeg, 8, true), 8, 8},
+      {"no orientation value: 9", WithOrientation(jpeg, 9), 1, 0},
+      {"no orientation value: 0", WithOrientation(jpeg, 0), 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ReadJpegOrientation(c.File.data(), c.File.size()), c.ReadByTheProgram);
     GpBitmap* picture = DecodePictureText(HexText(c.File));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(ReadPictureOrientation(picture), c.Orientation);
@@ -62,6 +65,38 @@ TEST_F(PictureOrientation, IsWhatTheFileStates) {
     EXPECT_EQ(GdipGetPropertyItemSize(picture, PropertyTagOrientation, &size),
               c.Orientation == 1 ? PropertyNotFound : Ok);
     GdipDisposeImage(picture);
+  }
+}
+
+// The program's own reader takes nothing on trust: every length and offset stays inside the
+// segment it was read from, and what does not hold together states no orientation.
+TEST_F(PictureOrientation, TheProgramsOwnReadingRefusesWhatDoesNotHoldTogether) {
+  const std::vector<uint8_t> stated = WithOrientation(MakeJpeg({16, 8, JCS_YCbCr, false}), 6);
+  // Byte 5 is the low byte of the APP1 segment's length; the TIFF structure starts at 12, its
+  // one entry at 22 (the type at 24, the count at 26).
+  auto changed = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> file = stated;
+    file[at] = value;
+    return file;
+  };
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> File;
+  } cases[] = {
+      {"no JPEG start", changed(1, 0xD9)},
+      {"a segment longer than the file", changed(4, 0xFF)},
+      {"a segment that ends inside the directory", changed(5, 20)},
+      {"no TIFF byte order", changed(12, 'X')},
+      {"the directory past the segment", changed(16, 200)},
+      {"the entry not a SHORT", changed(24, 4)},
+      {"no value in the entry", changed(26, 0)},
+      {"cut inside the segment", {stated.begin(), stated.begin() + 30}},
+      {"only the start marker", {0xFF, 0xD8}},
+  };
+  ASSERT_EQ(ReadJpegOrientation(stated.data(), stated.size()), 6);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ReadJpegOrientation(c.File.data(), c.File.size()), 0);
   }
 }
 

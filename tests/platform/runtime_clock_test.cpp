@@ -20,7 +20,7 @@ double OffsetFromMonotonic(const CounterClock& clock) {
   return OffsetFromReference([&] { return ReadClock(clock); }, MonotonicSeconds);
 }
 
-TEST(RuntimeClockTest, CounterOnlyWhereInvariantAndTheKernelsClockSource) {
+TEST(RuntimeClockTest, CounterOnlyWhereInvariantAndNotRefusedByTheKernel) {
   struct Case {
     bool Invariant;
     const char* Source;
@@ -31,7 +31,8 @@ TEST(RuntimeClockTest, CounterOnlyWhereInvariantAndTheKernelsClockSource) {
       {false, "tsc", false},       // the counter's rate changes with power states
       {true, "kvm-clock", false},  // the kernel does not keep time with it
       {true, "hpet", false},
-      {true, "", false},  // the clock source cannot be read
+      {true, "", true},  // no /sys to ask: the processor's word stands
+      {false, "", false},
   };
   for (const Case& row : Cases) {
     EXPECT_EQ(CounterIsTrusted(row.Invariant, row.Source), row.Trusted)

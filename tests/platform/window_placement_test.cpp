@@ -29,45 +29,40 @@ TEST(WindowPlacement, PicksTheMonitorUnderThePointer) {
   EXPECT_EQ(MonitorAt({}, 5, 5, WholeScreen).Width, WholeScreen.Width);
 }
 
-TEST(WindowPlacement, CentresOnTheMonitorAndKeepsTheTopLeftOnIt) {
-  struct Case {
-    ScreenRect Monitor;
-    int32_t Width;
-    int32_t Height;
-    int32_t X;
-    int32_t Y;
-  };
-  const Case Cases[] = {
-      {{0, 0, 1280, 1024}, 924, 660, 178, 182},
-      {{1920, 56, 1280, 1080}, 924, 660, 2098, 266},
-      {{0, 0, 1001, 700}, 924, 660, 38, 20},  // odd room: the half rounds down
-      {{100, 100, 800, 600}, 924, 660, 100, 100},
-  };
-  for (const Case& row : Cases) {
-    WindowOrigin origin = CentreOn(row.Monitor, row.Width, row.Height);
-    EXPECT_EQ(origin.X, row.X) << "monitor at " << row.Monitor.X;
-    EXPECT_EQ(origin.Y, row.Y) << "monitor at " << row.Monitor.X;
-  }
-}
-
-// Under a window manager the frame is centred as a whole: the result is the frame's corner.
-TEST(WindowPlacement, CentresTheFramedWindowAsAWhole) {
+// The frame is centred as a whole, the result its corner; without a frame, the client area is.
+// A panel the centred window would reach moves it, along that axis alone, into the middle of the
+// work area.
+TEST(WindowPlacement, CentresTheFramedWindowAsAWholeClearOfThePanels) {
   struct Case {
     const char* Name;
-    FrameExtents Frame;
     ScreenRect Monitor;
+    ScreenRect WorkArea;  // empty: the monitor
+    int32_t Width;
+    int32_t Height;
+    FrameExtents Frame;
     int32_t X;
     int32_t Y;
   };
+  const ScreenRect FullHd{0, 0, 1920, 1080};
   const Case Cases[] = {
-      {"openbox's frame", {1, 1, 20, 1}, {0, 0, 1280, 1024}, 177, 171},
-      {"no frame is the client area centred", {0, 0, 0, 0}, {0, 0, 1280, 1024}, 178, 182},
-      {"a second monitor", {4, 4, 30, 4}, {1920, 56, 1280, 1080}, 2094, 249},
-      {"a frame that no longer fits starts at the corner", {1, 1, 50, 1}, {0, 0, 926, 700}, 0, 0},
+      // No panel.
+      {"no frame", {0, 0, 1280, 1024}, {}, 924, 660, {}, 178, 182},
+      {"openbox's frame", {0, 0, 1280, 1024}, {}, 924, 660, {1, 1, 20, 1}, 177, 171},
+      {"a second monitor", {1920, 56, 1280, 1080}, {}, 924, 660, {4, 4, 30, 4}, 2094, 249},
+      {"odd room: the half rounds down", {0, 0, 1001, 700}, {}, 924, 660, {}, 38, 20},
+      {"larger than the monitor: at its corner", {100, 100, 800, 600}, {}, 924, 660, {}, 100, 100},
+      {"a frame that no longer fits", {0, 0, 926, 700}, {}, 924, 660, {1, 1, 50, 1}, 0, 0},
+      // Panels: a bottom one the window clears, one it would reach, a top one, a side one with
+      // less room beside it than the window needs.
+      {"bottom, cleared", FullHd, {0, 0, 1920, 1054}, 924, 660, {1, 1, 20, 1}, 497, 199},
+      {"bottom, reached", FullHd, {0, 0, 1920, 1054}, 1085, 1028, {4, 4, 22, 4}, 413, 0},
+      {"top, reached", FullHd, {0, 32, 1920, 1048}, 1200, 1019, {1, 1, 20, 0}, 359, 36},
+      {"side, too narrow", FullHd, {64, 0, 1856, 1080}, 1898, 600, {1, 1, 20, 1}, 64, 229},
   };
   for (const Case& row : Cases) {
     SCOPED_TRACE(row.Name);
-    WindowOrigin origin = CentreFrameOn(row.Monitor, 924, 660, row.Frame);
+    const ScreenRect work = row.WorkArea.Width == 0 ? row.Monitor : row.WorkArea;
+    WindowOrigin origin = CentreFrameOn(row.Monitor, work, row.Width, row.Height, row.Frame);
     EXPECT_EQ(origin.X, row.X);
     EXPECT_EQ(origin.Y, row.Y);
   }

@@ -237,4 +237,91 @@ TEST(StepPathsTest, EveryPathPlotsExactlyWithinTheBounds) {
   }
 }
 
+// A counter clock as the program's inline clock offers one: ticks from a script, a scale, and
+// seconds worked out from the ticks one reading at a time. It counts how it is read.
+struct ScriptedCounter {
+  uint64_t OriginTicks;
+  double OriginSeconds;
+  double SecondsPerTick;
+};
+
+struct CounterFakeClock {
+  bool Counting;
+  ScriptedCounter Scaling;
+  uint64_t* NextTicks;
+  uint64_t Stride;
+  int* TickReads;
+  int* SecondsReads;
+
+  bool CountsTicks() const { return Counting; }
+  const ScriptedCounter& Scale() const { return Scaling; }
+  uint64_t Ticks() const {
+    ++*TickReads;
+    const uint64_t ticks = *NextTicks;
+    *NextTicks += Stride;
+    return ticks;
+  }
+  double operator()() const {
+    ++*SecondsReads;
+    const auto elapsed = static_cast<int64_t>(Ticks() - Scaling.OriginTicks);
+    return Scaling.OriginSeconds + static_cast<double>(elapsed) * Scaling.SecondsPerTick;
+  }
+};
+
+// A clock that counts ticks is read as its counter and its ticks scaled a block at a time; the
+// positions and pixels must be those of the plain step reading the same ticks as seconds, one
+// at a time, wherever the ticks lie from the origin: beyond 2^53, where the conversion rounds,
+// behind it, across the counter's wrap. A clock that does not count ticks is read as seconds.
+TEST(StepPathsTest, EveryPathScalesACountersTicksAsTheClockWould) {
+  constexpr uint64_t Origin = 0x00000F0000000000u;
+  const struct {
+    const char* Name;
+    bool Counting;
+    uint64_t Origin, FirstTicks, Stride;
+    double SecondsPerTick;
+  } Cases[] = {
+      {"ticks just after the origin", true, Origin, Origin + 1000, 977, 1.0 / 2.45e9},
+      {"ticks past 2^53 from the origin, odd", true, Origin, Origin + (uint64_t{1} << 60) + 1, 3,
+       1e-18},
+      {"ticks behind the origin", true, Origin, Origin - 5000000000u, 12345, 1.0 / 3.1e9},
+      {"ticks nearly 2^63 behind", true, uint64_t{1} << 63, 977, 7919, 1e-19},
+      {"ticks across the wrap", true, ~uint64_t{0} - 20000, ~uint64_t{0} - 10000, 3, 1e-9},
+      {"a clock that does not count ticks", false, Origin, Origin + 1000, 977, 1.0 / 2.45e9},
+  };
+  constexpr int CounterFrames = 40;
+  for (StepPath path : StepPathsOnThisMachine()) {
+    for (const auto& row : Cases) {
+      SCOPED_TRACE(std::string(StepPathName(path)) + ": " + row.Name);
+      const ScriptedCounter scale{row.Origin, 12345.678, row.SecondsPerTick};
+      Scene plain = SeededScene();
+      Scene fast = SeededScene();
+      plain.Pixels.assign(size_t{ScreenWidth} * ScreenHeight, Background);
+      fast.Pixels = plain.Pixels;
+      uint64_t plainTicks = row.FirstTicks, fastTicks = row.FirstTicks;
+      int plainTickReads = 0, plainSecondsReads = 0, fastTickReads = 0, fastSecondsReads = 0;
+      const CounterFakeClock plainClock{row.Counting, scale,           &plainTicks,
+                                        row.Stride,   &plainTickReads, &plainSecondsReads};
+      const CounterFakeClock fastClock{row.Counting, scale,          &fastTicks,
+                                       row.Stride,   &fastTickReads, &fastSecondsReads};
+      for (int frame = 0; frame < CounterFrames; ++frame) {
+        const PointerReading pointer = PointerInFrame(frame);
+        for (Scene* scene : {&plain, &fast}) {
+          std::fill(scene->Pixels.begin(), scene->Pixels.end(), Background);
+        }
+        StepParticlesPlainWithClock(plain.Field, plain.RepelRadius, pointer.X, pointer.Y,
+                                    plain.View(), plainClock);
+        StepParticlesWithClock(path, fast.Field, fast.RepelRadius, pointer.X, pointer.Y,
+                               fast.View(), fastClock);
+        ASSERT_EQ(fastTicks, plainTicks) << "frame " << frame;
+        const int different = FirstDifferentParticle(plain.Field, fast.Field);
+        ASSERT_EQ(different, -1) << "frame " << frame << ": particle " << different;
+        ASSERT_EQ(fast.Pixels, plain.Pixels) << "frame " << frame;
+      }
+      // The counted step reads the ticks itself; the other reads seconds, as the plain one.
+      EXPECT_EQ(fastTickReads, plainTickReads);
+      EXPECT_EQ(fastSecondsReads, row.Counting ? 0 : plainSecondsReads);
+    }
+  }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "tests/support/wait_until.h"
 
@@ -163,3 +165,21 @@ long StatusKilobytes(pid_t pid, const std::string& name) {
 long ResidentKilobytes(pid_t pid) { return StatusKilobytes(pid, "VmRSS:"); }
 
 long PeakResidentKilobytes(pid_t pid) { return StatusKilobytes(pid, "VmHWM:"); }
+
+std::vector<std::string> StatFields(const std::string& path) {
+  std::ifstream file(path);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> fields;
+  size_t end = text.rfind(')');
+  if (end == std::string::npos) return fields;
+  std::istringstream rest(text.substr(end + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+double CpuSeconds(pid_t pid) {
+  std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
+  if (fields.size() < 13) return -1.0;
+  return (std::stod(fields[11]) + std::stod(fields[12])) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}

@@ -47,3 +47,9 @@ void Kill(LaunchedProgram* program);
 long ResidentKilobytes(pid_t pid);
 // The most it has had resident so far, likewise.
 long PeakResidentKilobytes(pid_t pid);
+
+// The fields of a /proc/<pid>/stat file (or of one of its threads') after the command's
+// parentheses: [0] is the state, [11] and [12] the user and system CPU time in clock ticks.
+std::vector<std::string> StatFields(const std::string& path);
+// The processor time the process has spent so far, in seconds; -1 when it cannot be read.
+double CpuSeconds(pid_t pid);

@@ -46,16 +46,20 @@ void TapKey(Display* display, unsigned long keysym) {
   XSync(display, False);
 }
 
-void SendCloseRequest(Display* display, Window window) {
+void SendProtocolMessage(Display* display, Window window, const char* protocol) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
+}
+
+void SendCloseRequest(Display* display, Window window) {
+  SendProtocolMessage(display, window, "WM_DELETE_WINDOW");
 }
 
 struct InputStream::Running {

@@ -14,6 +14,8 @@ void PressButton(Display* display, unsigned button, bool down);
 void PressKey(Display* display, unsigned long keysym, bool down);
 // Presses and releases the key.
 void TapKey(Display* display, unsigned long keysym);
+// Sends the window a WM_PROTOCOLS client message naming `protocol` (an atom's name).
+void SendProtocolMessage(Display* display, Window window, const char* protocol);
 // What a window manager's close button sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
 void SendCloseRequest(Display* display, Window window);
 

@@ -11,6 +11,11 @@ struct InlineClock {
   CounterClock State;
 
   double operator()() const { return ReadClock(State); }
+  // The counter beneath, for a reader that scales its ticks itself (the step does, a block at
+  // a time): while CountsTicks(), every reading is CounterSeconds(Scale(), Ticks()).
+  bool CountsTicks() const { return State.UsesCounter; }
+  static uint64_t Ticks() { return CounterTicks(); }
+  const CounterClock& Scale() const { return State; }
 };
 
 // The runtime's own clock, SecondsNow's, chosen and calibrated on the first call.

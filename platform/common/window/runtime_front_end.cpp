@@ -1,7 +1,7 @@
 // The graphics-window runtime's operations, called on the program's thread. Everything that
 // touches the window happens on the runtime's own thread (the backend's RunWindowThread); this
-// side validates, hands requests over through SharedRuntime() and the backend's wake-up, and
-// reads what that thread has recorded.
+// side validates and hands requests over through SharedRuntime() and the backend's wake-up;
+// runtime_reads.cpp reads what that thread has recorded.
 #include <cstdlib>
 #include <future>
 #include <system_error>
@@ -33,21 +33,6 @@ RuntimeControl& Control() {
 std::string CheckOpenArguments(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (Control().Window != nullptr) return "a graphics window is already open";
   return OpenArgumentsProblem(Control().Driver, width, height, bitsPerPixel);
-}
-
-// A new window starts with empty queues, no focus, no wheel steps and no request.
-void ResetSharedState(int32_t width, int32_t height) {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  shared.Events = EventQueue{};
-  shared.Keys = KeyBuffer{};
-  shared.Pointer = PointerState{};
-  shared.Pointer.ClientWidth = width;
-  shared.Pointer.ClientHeight = height;
-  shared.PendingCaption.clear();
-  shared.CaptionPending = false;
-  shared.StopRequested = false;
-  shared.WindowLost.clear();
 }
 
 // Starts the runtime's thread and waits until it has the window open or has given up.
@@ -87,7 +72,7 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
   if (!control.LastFailure.empty()) return;
   control.LastFailure = PrepareWindowThread();
   if (!control.LastFailure.empty()) return;
-  ResetSharedState(width, height);
+  ResetSharedRuntime(width, height, false);
   OpenOutcome outcome = StartWindowThread(width, height);
   if (outcome.Window == nullptr) {
     JoinWindowThread();
@@ -114,33 +99,6 @@ void SetCaption(const std::string& text) {
 
 HWND GetNativeWindowHandle() { return Control().Window; }
 
-void QueryMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
-  MouseReading reading;
-  if (Control().Window != nullptr) {
-    RuntimeShared& shared = SharedRuntime();
-    std::lock_guard<std::mutex> lock(shared.Lock);
-    reading = ReadMouse(shared.Pointer);
-  }
-  if (x != nullptr) *x = reading.X;
-  if (y != nullptr) *y = reading.Y;
-  if (wheel != nullptr) *wheel = reading.Wheel;
-  if (buttons != nullptr) *buttons = reading.Buttons;
-  if (clip != nullptr) *clip = reading.Clip;
-}
-
-int32_t PollWindowEvent(WindowEvent* event) {
-  if (event == nullptr) return 0;
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  return PopEvent(&shared.Events, event) ? 1 : 0;
-}
-
-std::string ReadKey() {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  return PopKey(&shared.Keys);
-}
-
 void CloseGraphicsWindow() {
   RuntimeControl& control = Control();
   if (control.Window == nullptr) return;
@@ -153,7 +111,7 @@ void CloseGraphicsWindow() {
   JoinWindowThread();
   ReleaseWindowThread();
   control.Window = nullptr;
-  ResetSharedState(0, 0);
+  ResetSharedRuntime(0, 0, false);
 }
 
 void EndProgram(int32_t status) {

@@ -33,3 +33,25 @@ void QueueFocusChange(bool hasFocus) {
   NoteFocus(&shared.Pointer, hasFocus);
   PushEvent(&shared.Events, {hasFocus ? EventFocusIn : EventFocusOut, 0, 0, 0, 0});
 }
+
+void NoteWindowShown(bool shown) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  shared.Hidden = !shown;
+}
+
+void ResetSharedRuntime(int32_t width, int32_t height, bool hasFocus) {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  shared.Events = EventQueue{};
+  shared.Keys = KeyBuffer{};
+  shared.Pointer = PointerState{};
+  shared.Pointer.ClientWidth = width;
+  shared.Pointer.ClientHeight = height;
+  shared.Pointer.HasFocus = hasFocus;
+  shared.PendingCaption.clear();
+  shared.CaptionPending = false;
+  shared.StopRequested = false;
+  shared.Hidden = false;
+  shared.WindowLost.clear();
+}

@@ -2,6 +2,7 @@
 // runtime's thread and read by the program's, always under its Lock.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,7 @@ struct RuntimeShared {
   std::string PendingCaption;  // UTF-8, as the program gave it
   bool CaptionPending = false;
   bool StopRequested = false;  // for a window thread that looks for it when woken
+  bool Hidden = false;         // the window cannot be seen: minimised, unmapped, wholly covered
   // Why the window is gone while the program runs (another client destroyed it); the program's
   // way out then ends it with this line and status 1.
   std::string WindowLost;
@@ -25,6 +27,10 @@ struct RuntimeShared {
 // The one runtime of the process; never destroyed, so that a thread still running while the
 // process ends finds it intact.
 RuntimeShared& SharedRuntime();
+
+// Readies the record for a new window of the client size: empty queues, no wheel steps, no
+// request; the focus as given.
+void ResetSharedRuntime(int32_t width, int32_t height, bool hasFocus);
 
 // A key press with text: its key and its event. An auto-repeat takes no new slot when it is
 // already the newest key (and event) waiting. Nothing for a key without text.
@@ -36,3 +42,6 @@ void QueueCloseRequest();
 
 // The keyboard focus came or went: noted, and an event queued, unless nothing changed.
 void QueueFocusChange(bool hasFocus);
+
+// Whether the window can be seen now, for GraphicsWindowShown.
+void NoteWindowShown(bool shown);

@@ -4,13 +4,22 @@
 
 #include "text_output.h"
 
+namespace {
+
+HANDLE StreamOutput(TextStream stream) {
+  return TextOutput(stream == TextStream::Errors ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+}  // namespace
+
 bool ShowHelpText(const std::string& text, TextStream stream) {
   const bool errors = stream == TextStream::Errors;
-  if (const HANDLE output = TextOutput(errors ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-      output != nullptr) {
+  if (const HANDLE output = StreamOutput(stream); output != nullptr) {
     return WriteText(output, text);
   }
   // A message box shows its own lines; the text's last line break would leave a blank one.
   const std::string shown = text.substr(0, text.find_last_not_of('\n') + 1);
   return ShowInMessageBox(shown, errors ? MB_ICONWARNING : MB_ICONINFORMATION);
 }
+
+bool ShowsHelpTextInWindow(TextStream stream) { return StreamOutput(stream) == nullptr; }

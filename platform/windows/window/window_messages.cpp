@@ -169,6 +169,8 @@ LRESULT CALLBACK HandleWindowMessage(HWND window, UINT message, WPARAM wParam, L
     case WM_XBUTTONUP: OnButton(window, SideButton(wParam), false, lParam); return TRUE;
     case WM_MOUSEWHEEL: OnWheel(window, wParam, lParam); return 0;
     case WM_ACTIVATE: OnActivate(wParam); break;
+    // Minimised and restored alike come as a new size.
+    case WM_SIZE: NoteWindowShown(IsIconic(window) == FALSE); break;
     case WM_CLOSE: QueueCloseRequest(); return 0;
     case CaptionRequest: OnCaptionRequest(window); return 0;
     case StopRequest: DestroyWindow(window); return 0;

@@ -48,20 +48,24 @@ bool RegisterWindowClass(std::string* failure) {
   return false;
 }
 
-// The client area centred on the monitor under the pointer (halves rounded down); a window
-// too large for the monitor's work area starts at its top-left corner, so that the caption
-// bar stays on the screen.
+// Along one axis: where the frame starts (`before` and `after` it reaches past the client area)
+// when the client area is centred on the monitor, unless the frame then leaves the work area.
+LONG PlaceAlong(LONG monitorStart, LONG monitorEnd, LONG workStart, LONG workEnd, LONG size,
+                LONG before, LONG after) {
+  const LONG start = monitorStart + (monitorEnd - monitorStart - size) / 2 - before;
+  const LONG outer = before + size + after;
+  if (start >= workStart && start + outer <= workEnd) return start;
+  return workStart + std::max<LONG>(0, (workEnd - workStart - outer) / 2);
+}
+
+// On the monitor under the pointer.
 POINT PlaceFrame(const RECT& frame, int32_t width, int32_t height) {
   POINT pointer{0, 0};
   GetCursorPos(&pointer);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& screen = monitor.rcMonitor;
-  const RECT& work = monitor.rcWork;
-  LONG clientX = screen.left + (screen.right - screen.left - width) / 2;
-  LONG clientY = screen.top + (screen.bottom - screen.top - height) / 2;
-  return {std::max(clientX + frame.left, work.left), std::max(clientY + frame.top, work.top)};
+  return PlaceFrameOn(monitor.rcMonitor, monitor.rcWork, frame, width, height);
 }
 
 // Per-monitor awareness gives the frame the scale of the monitor the window opens on, which
@@ -134,6 +138,14 @@ void PumpMessagesUntilDestroyed() {
 }
 
 }  // namespace
+
+POINT PlaceFrameOn(const RECT& monitor, const RECT& work, const RECT& frame, int32_t width,
+                   int32_t height) {
+  return {PlaceAlong(monitor.left, monitor.right, work.left, work.right, width, -frame.left,
+                     frame.right - width),
+          PlaceAlong(monitor.top, monitor.bottom, work.top, work.bottom, height, -frame.top,
+                     frame.bottom - height)};
+}
 
 RECT FrameAround(int32_t width, int32_t height) {
   RECT frame{0, 0, width, height};

@@ -22,6 +22,7 @@ struct WindowConnection {
   int32_t Width = 0;
   int32_t Height = 0;
   ScreenRect Monitor;   // the monitor the window is centred on
+  ScreenRect WorkArea;  // the monitor less its panels: the frame stays within it
   WindowOrigin Origin;  // where the window was placed, in root coordinates: the client area's
                         // corner, or the frame's once a window manager has said how large it is
   bool HasWindowManager = false;
@@ -32,6 +33,8 @@ struct WindowConnection {
   int32_t RefusedWidth = 0;
   int32_t RefusedHeight = 0;
   bool Mapped = false;
+  bool Iconic = false;    // WM_STATE says so: a manager may keep an iconic window mapped
+  bool Obscured = false;  // wholly covered by other windows
   bool Focused = false;
   // Keys pressed and not yet released: with the detectable auto-repeat that window creation
   // asks for, a press of one of them is the server repeating it.

@@ -9,25 +9,19 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 
 #include "caption_text.h"
+#include "knobs.h"
 #include "monitors.h"
 #include "window_events.h"
 #include "window_icon.h"
+#include "window_manager.h"
 #include "window_placement.h"
+#include "work_area.h"
 #include "x11_errors.h"
 #include "x11_pixel_format.h"
 
 namespace {
-
-// A window manager that never hands over the focus must not keep the program from starting.
-constexpr std::chrono::milliseconds FocusWait{2000};
-constexpr std::chrono::milliseconds RequestRepeat{250};
-// A window manager answers a frame-extents request at once; one that does not is not waited for.
-constexpr std::chrono::milliseconds FrameExtentsWait{500};
-// A frame side wider than this is no frame: the property is ignored.
-constexpr long MostFrameSide = 1000;
 
 // The largest size a window's position and extent can take in the protocol's 16-bit fields.
 constexpr int32_t LargestWindowSide = 32767;
@@ -42,9 +36,6 @@ constexpr long MotifDecorBorder = 1L << 1;
 constexpr long MotifDecorTitle = 1L << 3;
 constexpr long MotifDecorMenu = 1L << 4;
 constexpr long MotifDecorMinimize = 1L << 5;
-
-// _NET_ACTIVE_WINDOW's source indication: a normal application asking for itself.
-constexpr long ActivationFromApplication = 1;
 
 // A visual other than the default needs a colormap of its own.
 void UseVisual(WindowConnection* connection, Visual* visual, int depth, bool isDefault) {
@@ -96,7 +87,9 @@ bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
   Display* display = connection->XDisplay;
   connection->Monitor =
       MonitorUnderPointer(connection->XDisplay, connection->Root, connection->Screen);
-  WindowOrigin origin = CentreOn(connection->Monitor, connection->Width, connection->Height);
+  connection->WorkArea = WorkAreaOn(display, connection->Root, connection->Monitor);
+  WindowOrigin origin = CentreFrameOn(connection->Monitor, connection->WorkArea, connection->Width,
+                                      connection->Height, {});
   connection->Origin = origin;
   XSetWindowAttributes attributes{};
   attributes.background_pixel =
@@ -118,21 +111,6 @@ bool CreateClientWindow(WindowConnection* connection, std::string* failure) {
              std::to_string(connection->Height) + " window: " + XErrorText(display, error);
   connection->Client = None;
   return false;
-}
-
-// Fixed size: minimum and maximum both the size. The position is ours, not the manager's; with
-// the default north-west gravity a window manager puts its frame's top-left corner there.
-void SetSizeHints(const WindowConnection& connection) {
-  XSizeHints* hints = XAllocSizeHints();
-  if (hints == nullptr) return;
-  const WindowOrigin& origin = connection.Origin;
-  hints->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
-  hints->x = origin.X;
-  hints->y = origin.Y;
-  hints->width = hints->min_width = hints->max_width = connection.Width;
-  hints->height = hints->min_height = hints->max_height = connection.Height;
-  XSetWMNormalHints(connection.XDisplay, connection.Client, hints);
-  XFree(hints);
 }
 
 // Title, window menu, minimise and close; no maximise and no resize handle.
@@ -201,117 +179,6 @@ void SetWindowHints(WindowConnection* connection, const std::string& caption) {
   SetWindowCaption(connection, caption);
 }
 
-Window ReadWindowProperty(Display* display, Window window, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  Window value = None;
-  int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
-                                  &count, &remaining, &data);
-  if (status == Success && type == XA_WINDOW && format == 32 && count == 1) {
-    value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-  }
-  if (data != nullptr) XFree(data);
-  return value;
-}
-
-}  // namespace
-
-// An EWMH window manager names a child window of its own on the root, which names itself
-// back; a manager that died leaves a stale id behind, hence the trap for BadWindow.
-bool WindowManagerRunning(const WindowConnection& connection) {
-  Display* display = connection.XDisplay;
-  Atom check = connection.Atoms.NetSupportingWmCheck;
-  Window managerWindow = ReadWindowProperty(display, connection.Root, check);
-  if (managerWindow == None) return false;
-  BeginXErrorTrap(display);
-  Window named = ReadWindowProperty(display, managerWindow, check);
-  return EndXErrorTrap(display) == Success && named == managerWindow;
-}
-
-// _NET_FRAME_EXTENTS: left, right, top and bottom, as C longs; false when unset or absurd.
-bool ReadFrameExtents(const WindowConnection& connection, FrameExtents* extents) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  int status =
-      XGetWindowProperty(connection.XDisplay, connection.Client, connection.Atoms.NetFrameExtents,
-                         0, 4, False, XA_CARDINAL, &type, &format, &count, &remaining, &data);
-  bool read = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
-  if (read) {
-    const long* sides = reinterpret_cast<const long*>(data);
-    for (int i = 0; i < 4; ++i) read = read && sides[i] >= 0 && sides[i] <= MostFrameSide;
-    if (read)
-      *extents = {static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]),
-                  static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[3])};
-  }
-  if (data != nullptr) XFree(data);
-  return read;
-}
-
-// Asks the window manager, before the window is mapped, how large its frame will be, and waits
-// a moment for the answer. A manager that does not answer leaves the client area centred.
-bool AskFrameExtents(const WindowConnection& connection, FrameExtents* extents) {
-  Display* display = connection.XDisplay;
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = connection.Client;
-  request.xclient.message_type = connection.Atoms.NetRequestFrameExtents;
-  request.xclient.format = 32;
-  XSendEvent(display, connection.Root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &request);
-  XFlush(display);
-  auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
-  bool answered = false;
-  while (!answered) {
-    XEvent event;
-    while (!answered &&
-           XCheckTypedWindowEvent(display, connection.Client, PropertyNotify, &event)) {
-      answered = event.xproperty.atom == connection.Atoms.NetFrameExtents;
-    }
-    auto now = std::chrono::steady_clock::now();
-    if (answered || now >= deadline) break;
-    pollfd x{ConnectionNumber(display), POLLIN, 0};
-    poll(&x, 1,
-         static_cast<int>(
-             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) +
-             1);
-    XEventsQueued(display, QueuedAfterReading);
-  }
-  return answered && ReadFrameExtents(connection, extents);
-}
-
-namespace {
-
-// Under a window manager the whole window, frame included, is centred: the frame's top-left
-// corner goes where the centred frame starts, less the shift by which the manager places a
-// frame away from the position asked (none for a manager that follows the rules).
-void MoveFrameToCentre(WindowConnection* connection, const FrameExtents& extents,
-                       WindowOrigin shift) {
-  WindowOrigin centred =
-      CentreFrameOn(connection->Monitor, connection->Width, connection->Height, extents);
-  connection->Origin = {centred.X - shift.X, centred.Y - shift.Y};
-  connection->FrameCentred = true;
-  XMoveWindow(connection->XDisplay, connection->Client, connection->Origin.X, connection->Origin.Y);
-  SetSizeHints(*connection);
-}
-
-// Before the window is mapped, so that it appears where it belongs. Only a manager that says it
-// answers the request is asked, so that no other costs the wait for an answer.
-void CentreFrameBeforeMapping(WindowConnection* connection) {
-  FrameExtents extents;
-  if (!connection->HasWindowManager ||
-      !ManagerSupports(*connection, connection->Atoms.NetRequestFrameExtents) ||
-      !AskFrameExtents(*connection, &extents)) {
-    return;
-  }
-  MoveFrameToCentre(connection, extents, {});
-}
-
 // Without a window manager nobody else will give us the focus; with one we ask it to.
 void RequestFocus(const WindowConnection& connection) {
   Display* display = connection.XDisplay;
@@ -321,15 +188,8 @@ void RequestFocus(const WindowConnection& connection) {
     EndXErrorTrap(display);
     return;
   }
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = connection.Client;
-  event.xclient.message_type = connection.Atoms.NetActiveWindow;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = ActivationFromApplication;
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, connection.Root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
+  SendManagerMessage(connection, connection.Atoms.NetActiveWindow,
+                     {ActivationFromApplication, CurrentTime, 0, 0});
   XFlush(display);
 }
 
@@ -347,10 +207,10 @@ void WaitForServer(const WindowConnection& connection,
 // Maps the window, asks for the focus as soon as it is mapped, and returns once it has it.
 // Every step waits for the server's answer, not for a time. A window manager that is starting
 // up may drop a map or focus request it received before it was ready, so an unanswered request
-// is repeated; one that never gives the focus costs FocusWait, the only bound here.
+// is repeated; one that never gives the focus costs FocusWaitMs, the only bound here.
 void MapAndWaitForFocus(WindowConnection* connection) {
   auto now = std::chrono::steady_clock::now();
-  auto deadline = now + FocusWait;
+  auto deadline = now + std::chrono::milliseconds{FocusWaitMs};
   auto repeatAt = now;
   bool askedFocus = false;
   while (true) {
@@ -368,31 +228,13 @@ void MapAndWaitForFocus(WindowConnection* connection) {
         askedFocus = true;
       }
       XFlush(connection->XDisplay);
-      repeatAt = now + RequestRepeat;
+      repeatAt = now + std::chrono::milliseconds{RequestRepeatMs};
     }
     WaitForServer(*connection, std::min(deadline, repeatAt));
   }
 }
 
 }  // namespace
-
-bool ManagerSupports(const WindowConnection& connection, Atom feature) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  int status =
-      XGetWindowProperty(connection.XDisplay, connection.Root, connection.Atoms.NetSupported, 0,
-                         4096, False, XA_ATOM, &type, &format, &count, &remaining, &data);
-  bool listed = false;
-  if (status == Success && type == XA_ATOM && format == 32) {
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    listed = std::find(atoms, atoms + count, feature) != atoms + count;
-  }
-  if (data != nullptr) XFree(data);
-  return listed;
-}
 
 bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t height,
                           const std::string& caption, std::string* failure) {
@@ -427,121 +269,6 @@ bool CreateGraphicsWindow(WindowConnection* connection, int32_t width, int32_t h
   CentreFrameBeforeMapping(connection);
   MapAndWaitForFocus(connection);
   return true;
-}
-
-void CentreFrameOnceManaged(WindowConnection* connection) {
-  FrameExtents extents;
-  if (!connection->HasWindowManager || connection->FrameCentred) return;
-  if (!ReadFrameExtents(*connection, &extents)) return;
-  MoveFrameToCentre(connection, extents, {});
-  XFlush(connection->XDisplay);
-}
-
-namespace {
-
-// The ancestor of the client window that is a child of the root: the window manager's frame,
-// or the client itself when it has none. None when the tree cannot be read.
-Window TopLevelOf(const WindowConnection& connection) {
-  Window window = connection.Client;
-  for (;;) {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(connection.XDisplay, window, &root, &parent, &children, &count) == 0) {
-      return None;
-    }
-    if (children != nullptr) XFree(children);
-    if (parent == root || parent == None) return window;
-    window = parent;
-  }
-}
-
-// The frame's sides: how far its outer edges (border included) lie from the client area's, and
-// where its outer top-left corner is.
-bool FrameByGeometry(const WindowConnection& connection, FrameExtents* extents,
-                     WindowOrigin* corner) {
-  Display* display = connection.XDisplay;
-  Window frame = TopLevelOf(connection);
-  if (frame == None || frame == connection.Client) return false;
-  Window root = None;
-  Window child = None;
-  int frameX = 0;
-  int frameY = 0;
-  unsigned int frameWidth = 0;
-  unsigned int frameHeight = 0;
-  unsigned int border = 0;
-  unsigned int depth = 0;
-  int clientX = 0;
-  int clientY = 0;
-  if (XGetGeometry(display, frame, &root, &frameX, &frameY, &frameWidth, &frameHeight, &border,
-                   &depth) == 0 ||
-      XTranslateCoordinates(display, connection.Client, connection.Root, 0, 0, &clientX, &clientY,
-                            &child) == 0) {
-    return false;
-  }
-  FrameExtents sides{
-      clientX - frameX,
-      frameX + static_cast<int32_t>(frameWidth + 2 * border) - (clientX + connection.Width),
-      clientY - frameY,
-      frameY + static_cast<int32_t>(frameHeight + 2 * border) - (clientY + connection.Height)};
-  for (int32_t side : {sides.Left, sides.Right, sides.Top, sides.Bottom}) {
-    if (side < 0 || side > MostFrameSide) return false;
-  }
-  *extents = sides;
-  *corner = {frameX, frameY};
-  return true;
-}
-
-// Takes the window out of a maximised state, as a pager would ask.
-void LeaveMaximisedState(const WindowConnection& connection) {
-  constexpr long RemoveState = 0;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = connection.Client;
-  event.xclient.message_type = connection.Atoms.NetWmState;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = RemoveState;
-  event.xclient.data.l[1] = static_cast<long>(connection.Atoms.NetWmStateMaximizedVert);
-  event.xclient.data.l[2] = static_cast<long>(connection.Atoms.NetWmStateMaximizedHorz);
-  event.xclient.data.l[3] = ActivationFromApplication;
-  XSendEvent(connection.XDisplay, connection.Root, False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-}  // namespace
-
-void CentreFrameByGeometryOnce(WindowConnection* connection) {
-  FrameExtents extents;
-  WindowOrigin corner;
-  if (connection->FrameCentred || !FrameByGeometry(*connection, &extents, &corner)) return;
-  connection->FrameCheckFrom = NextRequest(connection->XDisplay);
-  MoveFrameToCentre(connection, extents, {});
-  XFlush(connection->XDisplay);
-}
-
-void CorrectFramePlacementOnce(WindowConnection* connection, unsigned long serial) {
-  FrameExtents extents;
-  WindowOrigin corner;
-  if (connection->FrameCheckFrom == 0 || serial < connection->FrameCheckFrom) return;
-  connection->FrameCheckFrom = 0;
-  if (!FrameByGeometry(*connection, &extents, &corner)) return;
-  WindowOrigin shift{corner.X - connection->Origin.X, corner.Y - connection->Origin.Y};
-  if (shift.X == 0 && shift.Y == 0) return;
-  if (std::abs(shift.X) > MostFrameSide || std::abs(shift.Y) > MostFrameSide) return;
-  MoveFrameToCentre(connection, extents, shift);
-  XFlush(connection->XDisplay);
-}
-
-void KeepClientSize(WindowConnection* connection, int32_t width, int32_t height) {
-  if (width == connection->Width && height == connection->Height) return;
-  if (width == connection->RefusedWidth && height == connection->RefusedHeight) return;
-  connection->RefusedWidth = width;
-  connection->RefusedHeight = height;
-  if (connection->HasWindowManager) LeaveMaximisedState(*connection);
-  XResizeWindow(connection->XDisplay, connection->Client, static_cast<unsigned>(connection->Width),
-                static_cast<unsigned>(connection->Height));
-  XFlush(connection->XDisplay);
 }
 
 void SetWindowCaption(WindowConnection* connection, const std::string& text) {

@@ -2,9 +2,12 @@
 
 #include <X11/Xutil.h>
 
+#include <vector>
+
 #include "key_text.h"
 #include "runtime_shared.h"
-#include "window_create.h"
+#include "window_manager.h"
+#include "window_property.h"
 
 namespace {
 
@@ -115,12 +118,38 @@ void OnDestroyed(WindowConnection* connection) {
   PushEvent(&shared.Events, {EventWindowClose, 0, 0, 0, 0});
 }
 
+// Whether any of the window can be seen, for the program's pace: mapped, not iconic, not wholly
+// covered.
+void NoteVisibility(const WindowConnection& connection) {
+  NoteWindowShown(connection.Mapped && !connection.Iconic && !connection.Obscured);
+}
+
+void OnMapChange(WindowConnection* connection, bool mapped) {
+  connection->Mapped = mapped;
+  NoteVisibility(*connection);
+}
+
+void OnVisibilityChange(WindowConnection* connection, const XVisibilityEvent& visibility) {
+  connection->Obscured = visibility.state == VisibilityFullyObscured;
+  NoteVisibility(*connection);
+}
+
+// WM_STATE's first value is the state the window manager keeps the window in.
+void OnWmStateChange(WindowConnection* connection) {
+  const Atom wmState = connection->Atoms.WmState;
+  const std::vector<long> state =
+      ReadWindowProperty(connection->XDisplay, connection->Client, wmState, wmState, 1);
+  connection->Iconic = !state.empty() && state[0] == IconicState;
+  NoteVisibility(*connection);
+}
+
 // A window manager that answers the frame-extents request late, or only once it has framed the
 // window, still gets the window centred frame included.
 void OnPropertyChange(WindowConnection* connection, const XPropertyEvent& property) {
   if (property.atom == connection->Atoms.NetFrameExtents && property.state == PropertyNewValue) {
     CentreFrameOnceManaged(connection);
   }
+  if (property.atom == connection->Atoms.WmState) OnWmStateChange(connection);
 }
 
 // The window manager has put the window in a frame. One that says how large the frame is
@@ -144,8 +173,9 @@ void HandleWindowEvent(WindowConnection* connection, XEvent* event) {
     case LeaveNotify: OnLeave(event->xcrossing); break;
     case FocusIn:
     case FocusOut: OnFocusChange(connection, event->xfocus); break;
-    case MapNotify: connection->Mapped = true; break;
-    case UnmapNotify: connection->Mapped = false; break;
+    case MapNotify: OnMapChange(connection, true); break;
+    case UnmapNotify: OnMapChange(connection, false); break;
+    case VisibilityNotify: OnVisibilityChange(connection, event->xvisibility); break;
     case DestroyNotify: OnDestroyed(connection); break;
     case ConfigureNotify:
       KeepClientSize(connection, event->xconfigure.width, event->xconfigure.height);

@@ -8,9 +8,10 @@
 
 // The X events the client window listens to; property changes for the window manager's frame
 // extents, which may come late.
-inline constexpr long ClientEventMask =
-    KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-    EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
+inline constexpr long ClientEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                        ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                        LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
+                                        PropertyChangeMask | VisibilityChangeMask;
 
 // Handles one event of the connection.
 void HandleWindowEvent(WindowConnection* connection, XEvent* event);

@@ -12,6 +12,14 @@ int32_t CentreAlong(int32_t start, int32_t room, int32_t size) {
   return start + std::max(0, (room - size) / 2);
 }
 
+// Centred along the monitor where that stays within the work area, else along the work area.
+int32_t PlaceAlong(int32_t monitorStart, int32_t monitorRoom, int32_t workStart, int32_t workRoom,
+                   int32_t size) {
+  const int32_t centred = CentreAlong(monitorStart, monitorRoom, size);
+  if (centred >= workStart && centred + size <= workStart + workRoom) return centred;
+  return CentreAlong(workStart, workRoom, size);
+}
+
 }  // namespace
 
 ScreenRect MonitorAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t y,
@@ -22,14 +30,12 @@ ScreenRect MonitorAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t
   return wholeScreen;
 }
 
-WindowOrigin CentreOn(const ScreenRect& monitor, int32_t width, int32_t height) {
-  return {CentreAlong(monitor.X, monitor.Width, width),
-          CentreAlong(monitor.Y, monitor.Height, height)};
-}
-
-WindowOrigin CentreFrameOn(const ScreenRect& monitor, int32_t width, int32_t height,
-                           const FrameExtents& frame) {
-  return CentreOn(monitor, width + frame.Left + frame.Right, height + frame.Top + frame.Bottom);
+WindowOrigin CentreFrameOn(const ScreenRect& monitor, const ScreenRect& workArea, int32_t width,
+                           int32_t height, const FrameExtents& frame) {
+  return {PlaceAlong(monitor.X, monitor.Width, workArea.X, workArea.Width,
+                     width + frame.Left + frame.Right),
+          PlaceAlong(monitor.Y, monitor.Height, workArea.Y, workArea.Height,
+                     height + frame.Top + frame.Bottom)};
 }
 
 ScreenRect Intersection(const ScreenRect& area, const ScreenRect& limit) {

@@ -1,5 +1,5 @@
-// Where the window goes: centred on the monitor under the pointer. Needs no display: the
-// monitors arrive as rectangles in root-window coordinates.
+// Where the window goes: centred on the monitor under the pointer, clear of its panels. Needs no
+// display: the monitors and work areas arrive as rectangles in root-window coordinates.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +38,9 @@ ScreenRect Intersection(const ScreenRect& area, const ScreenRect& limit);
 // frame alone fills.
 ScreenRect ClientRoomIn(const ScreenRect& area, const FrameExtents& frame);
 
-// The top-left corner that centres a width x height client area on the monitor (halves rounded
-// down). A window larger than the monitor starts at its top-left edge instead, so that the
-// title bar stays on the screen.
-WindowOrigin CentreOn(const ScreenRect& monitor, int32_t width, int32_t height);
-
-// The top-left corner of the frame that centres the whole framed window on the monitor, by
-// CentreOn's rule (a framed window larger than the monitor starts at its top-left edge).
-WindowOrigin CentreFrameOn(const ScreenRect& monitor, int32_t width, int32_t height,
-                           const FrameExtents& frame);
+// The top-left corner of the frame that centres the whole framed window (frame {} for none) on
+// the monitor, halves rounded down. Along an axis where the window so centred would cross the
+// edge of the monitor's work area (a panel's), it is centred on the work area instead; a window
+// larger than that starts at its top-left edge, so that the title bar stays on the screen.
+WindowOrigin CentreFrameOn(const ScreenRect& monitor, const ScreenRect& workArea, int32_t width,
+                           int32_t height, const FrameExtents& frame);

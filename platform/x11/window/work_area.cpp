@@ -5,10 +5,13 @@
 
 #include <vector>
 
+#include "work_area.h"
+
 #include "monitors.h"
 #include "window/graphics_window.h"
-#include "window_create.h"
+#include "window_manager.h"
 #include "window_placement.h"
+#include "window_property.h"
 #include "x_connection.h"
 
 namespace {
@@ -19,31 +22,16 @@ constexpr FrameExtents FrameAllowance{8, 8, 40, 8};
 // Desktops beyond this many are not looked at in _NET_WORKAREA.
 constexpr long MostDesktops = 64;
 
-// A root property of format 32 as numbers; empty when unset or of another type.
-std::vector<long> ReadCardinals(Display* display, Window root, const char* name, Atom type,
-                                long most) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> values;
-  if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, most, False, type,
-                         &actualType, &format, &count, &remaining, &data) == Success &&
-      actualType == type && format == 32) {
-    const long* numbers = reinterpret_cast<const long*>(data);
-    values.assign(numbers, numbers + count);
-  }
-  if (data != nullptr) XFree(data);
-  return values;
+// A root property of cardinals, named as EWMH names it; empty when unset.
+std::vector<long> ReadRootCardinals(Display* display, Window root, const char* name, long most) {
+  return ReadWindowProperty(display, root, XInternAtom(display, name, False), XA_CARDINAL, most);
 }
 
 // _NET_WORKAREA of the current desktop; false when the window manager sets none.
 bool ReadWorkArea(Display* display, Window root, ScreenRect* area) {
-  const std::vector<long> current =
-      ReadCardinals(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+  const std::vector<long> current = ReadRootCardinals(display, root, "_NET_CURRENT_DESKTOP", 1);
   const std::vector<long> areas =
-      ReadCardinals(display, root, "_NET_WORKAREA", XA_CARDINAL, 4 * MostDesktops);
+      ReadRootCardinals(display, root, "_NET_WORKAREA", 4 * MostDesktops);
   if (!current.empty() && current[0] < 0) return false;
   const size_t desktop = current.empty() ? 0 : static_cast<size_t>(current[0]);
   if (areas.size() < 4 * (desktop + 1)) return false;
@@ -84,6 +72,13 @@ FrameExtents ExpectedFrame(WindowConnection* probe) {
 
 }  // namespace
 
+ScreenRect WorkAreaOn(Display* display, Window root, const ScreenRect& monitor) {
+  ScreenRect work;
+  if (!ReadWorkArea(display, root, &work)) return monitor;
+  const ScreenRect area = Intersection(monitor, work);
+  return area.Width > 0 && area.Height > 0 ? area : monitor;
+}
+
 bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   // Before any other Xlib call of the process, as OpenGraphicsWindow does.
   XInitThreads();
@@ -94,10 +89,8 @@ bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   probe.Screen = DefaultScreen(probe.XDisplay);
   probe.Root = RootWindow(probe.XDisplay, probe.Screen);
   probe.Atoms = InternWindowAtoms(probe.XDisplay);
-  ScreenRect area = MonitorUnderPointer(probe.XDisplay, probe.Root, probe.Screen);
-  if (ScreenRect work; ReadWorkArea(probe.XDisplay, probe.Root, &work)) {
-    area = Intersection(area, work);
-  }
+  const ScreenRect monitor = MonitorUnderPointer(probe.XDisplay, probe.Root, probe.Screen);
+  const ScreenRect area = WorkAreaOn(probe.XDisplay, probe.Root, monitor);
   const ScreenRect room = ClientRoomIn(area, ExpectedFrame(&probe));
   CloseRuntimeDisplay(probe.XDisplay);
   *clientWidth = room.Width;

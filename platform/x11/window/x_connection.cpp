@@ -27,7 +27,7 @@ void CloseDrawingConnection(Display* display) { CloseXConnection(display); }
 
 WindowAtoms InternWindowAtoms(Display* display) {
   WindowAtoms atoms;
-  std::array<char*, 17> names = {
+  std::array<char*, 19> names = {
       const_cast<char*>("WM_PROTOCOLS"),
       const_cast<char*>("WM_DELETE_WINDOW"),
       const_cast<char*>("_NET_WM_NAME"),
@@ -44,9 +44,11 @@ WindowAtoms InternWindowAtoms(Display* display) {
       const_cast<char*>("_NET_WM_STATE"),
       const_cast<char*>("_NET_WM_STATE_MAXIMIZED_VERT"),
       const_cast<char*>("_NET_WM_STATE_MAXIMIZED_HORZ"),
+      const_cast<char*>("_NET_WM_STATE_FULLSCREEN"),
+      const_cast<char*>("WM_STATE"),
       const_cast<char*>("_NET_SUPPORTED"),
   };
-  std::array<Atom*, 17> targets = {
+  std::array<Atom*, 19> targets = {
       &atoms.WmProtocols,
       &atoms.WmDeleteWindow,
       &atoms.NetWmName,
@@ -63,9 +65,11 @@ WindowAtoms InternWindowAtoms(Display* display) {
       &atoms.NetWmState,
       &atoms.NetWmStateMaximizedVert,
       &atoms.NetWmStateMaximizedHorz,
+      &atoms.NetWmStateFullscreen,
+      &atoms.WmState,
       &atoms.NetSupported,
   };
-  std::array<Atom, 17> values{};
+  std::array<Atom, 19> values{};
   XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
   for (size_t i = 0; i < targets.size(); ++i) *targets[i] = values[i];
   return atoms;

@@ -24,6 +24,8 @@ struct WindowAtoms {
   Atom NetWmState = None;
   Atom NetWmStateMaximizedVert = None;
   Atom NetWmStateMaximizedHorz = None;
+  Atom NetWmStateFullscreen = None;
+  Atom WmState = None;
 };
 
 // Opens the display DISPLAY names, with the lost-connection and error handlers installed. Null

@@ -1,6 +1,7 @@
 // The Win32 runtime's own logic: captions cut to 127 characters in UTF-16, the locale's first
-// character, key messages to key texts, the first caption, the clock against
-// QueryPerformanceCounter, names outside the ANSI code page in the arguments and in files.
+// character, key messages to key texts, the first caption, the window's place clear of the
+// taskbar, the clock against QueryPerformanceCounter, names outside the ANSI code page in the
+// arguments and in files.
 // This program carries no manifest, so its ANSI code page is the locale's, not UTF-8. Built for Windows and run under Wine by the Linux
 // tests; no test framework is built for Windows here, so each table names its failing rows and
 // the exit status is the number of them.
@@ -16,6 +17,7 @@
 #include "picture/regular_file.h"
 #include "window/graphics_window.h"
 #include "window_keys.h"
+#include "window_thread.h"
 
 namespace {
 
@@ -141,6 +143,32 @@ void KeysWithoutCharactersGiveExtendedCodes() {
   }
 }
 
+struct PlacementCase {
+  const char* Name;
+  RECT Work;
+  int32_t Width;
+  int32_t Height;
+  POINT Corner;
+};
+
+// The client area is centred on a 1920 x 1080 monitor, the frame around it (3 pixels at the
+// sides and bottom, 26 at the top); a window that would then reach the taskbar is centred on
+// the work area as a whole.
+void WindowsStayOffTheTaskbar() {
+  const RECT monitor{0, 0, 1920, 1080};
+  const PlacementCase cases[] = {
+      {"the default picture clears a bottom taskbar", {0, 0, 1920, 1040}, 924, 660, {495, 184}},
+      {"a tall photo would reach a bottom taskbar", {0, 0, 1920, 1040}, 1085, 1000, {414, 5}},
+      {"a tall photo would reach a top taskbar", {0, 40, 1920, 1080}, 1085, 1000, {414, 45}},
+      {"taller than the work area: at its top", {0, 0, 1920, 1040}, 1900, 1060, {7, 0}},
+  };
+  for (const PlacementCase& c : cases) {
+    const RECT frame{-3, -26, c.Width + 3, c.Height + 3};
+    const POINT corner = PlaceFrameOn(monitor, c.Work, frame, c.Width, c.Height);
+    Expect(corner.x == c.Corner.x && corner.y == c.Corner.y, "PlaceFrameOn", c.Name);
+  }
+}
+
 // The first caption: this program's own file name, less its folder and its ".exe".
 void FirstCaptionIsTheExecutablesName() {
   Expect(ExecutableName() == L"windows_logic_tests", "ExecutableName", "this program");
@@ -217,6 +245,7 @@ int main(int argc, char** argv) {
   CharacterUnitsJoin();
   KeysWithoutCharactersGiveExtendedCodes();
   FirstCaptionIsTheExecutablesName();
+  WindowsStayOffTheTaskbar();
   ArgumentsArriveAsUtf8(argc, argv);
   FilesOpenByTheirUtf8Names();
   ClockKeepsWithThePerformanceCounter();

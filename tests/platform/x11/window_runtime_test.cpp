@@ -315,19 +315,9 @@ TEST_F(WindowRuntimeTest, ACloseRequestComesFirstAndMotionsCrowdOutNoOtherEvent)
 
 TEST_F(WindowRuntimeTest, CloseButtonQueuesTheCloseEventAndKeyTextAndKeepsTheWindow) {
   DrainRuntime();
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = Client;
-  message.xclient.message_type = XInternAtom(Probe, "WM_PROTOCOLS", False);
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = static_cast<long>(XInternAtom(Probe, "WM_DELETE_WINDOW", False));
-  message.xclient.data.l[1] = CurrentTime;
   // Another WM_PROTOCOLS message is no close request.
-  XEvent other = message;
-  other.xclient.data.l[0] = static_cast<long>(XInternAtom(Probe, "WM_TAKE_FOCUS", False));
-  XSendEvent(Probe, Client, False, NoEventMask, &other);
-  XSendEvent(Probe, Client, False, NoEventMask, &message);
-  XFlush(Probe);
+  SendProtocolMessage(Probe, Client, "WM_TAKE_FOCUS");
+  SendCloseRequest(Probe, Client);
   WindowEvent close{};
   ASSERT_TRUE(TakeEventOfType(EventWindowClose, &close));
   EXPECT_EQ(close.Type, 13);

@@ -1,0 +1,122 @@
+// What bench/web/run_bench.js measures in the page, as window.bench: the program's step
+// (step_bench.cpp) and the plain JavaScript step (plain_step.js) on the same scene, the clock
+// alone, the frame's limit, and the ASYNCIFY sleep against the browser's own ways to wait.
+'use strict';
+
+(() => {
+  const Side = 264;
+  const Width = 924;
+  const Height = 660;
+  const Particles = Side * Side;
+  // The pointer in the picture, a little off its centre.
+  const PointerX = 470;
+  const PointerY = 320;
+  let published = null;
+  // The clocks a JavaScript step may read, in milliseconds: the browser's, and the one the
+  // page publishes from a worker when it is cross-origin isolated (published_clock.js).
+  const clocks = {
+    performance: () => performance.now(),
+    published: () => published[0],
+  };
+
+  const ready = startPublishedClock('/clock_worker.js').then(started => {
+    published = started ? started.clock : null;
+    return createStepBench({publishedClock: published});
+  }).then(module => {
+    module._BenchSeed();
+    return module;
+  });
+  const plain = makePlainScene(Side, Width, Height);
+
+  // Nanoseconds per particle of `frames` frames, each timed on its own, clearing excluded.
+  function perParticle(milliseconds, frames) {
+    return milliseconds * 1e6 / (frames * Particles);
+  }
+
+  window.bench = {
+    ready: () => ready.then(() => published !== null),
+
+    async programStep(path, counting, frames) {
+      const module = await ready;
+      return perParticle(module._BenchStep(frames, PointerX, PointerY, path, counting), frames);
+    },
+
+    // clockName: 'performance', 'published' or 'counting'.
+    plainStep(clockName, frames) {
+      let count = 12345e3;
+      const clock = clockName === 'counting' ? () => (count += 1e-4) : clocks[clockName];
+      let stepping = 0;
+      for (let frame = 0; frame < frames; ++frame) {
+        plain.pixels.fill(0x40404040);
+        const start = performance.now();
+        stepPlainScene(plain, PointerX, PointerY, clock);
+        stepping += performance.now() - start;
+      }
+      return perParticle(stepping, frames);
+    },
+
+    // The floor of any step that reads the clock per particle per axis.
+    clockAlone(clockName, frames) {
+      const clock = clocks[clockName];
+      let sink = 0;
+      const start = performance.now();
+      for (let frame = 0; frame < frames; ++frame) {
+        for (let i = 0; i < Particles; ++i) sink += clock() + clock();
+      }
+      window.sink = sink;
+      return perParticle(performance.now() - start, frames);
+    },
+
+    // The browser's own limit for the program's frame: the 5 ms pause, the clock read twice a
+    // particle, one putImageData of the whole canvas. Frames per second over `seconds`.
+    async frameLimit(clockName, seconds) {
+      const clock = clocks[clockName];
+      const context = document.getElementById('canvas').getContext('2d', {alpha: false});
+      const image = new ImageData(Width, Height);
+      image.data.fill(64);
+      let sink = 0;
+      let frames = 0;
+      const start = performance.now();
+      while (performance.now() - start < seconds * 1000) {
+        for (let i = 0; i < Particles; ++i) sink += clock() + clock();
+        context.putImageData(image, 0, 0);
+        ++frames;
+        await new Promise(resolve => setTimeout(resolve, 5));
+      }
+      window.sink = sink;
+      return frames * 1000 / (performance.now() - start);
+    },
+
+    // Microseconds per wait: the module's emscripten_sleep(0) (an ASYNCIFY unwind, the
+    // browser's timer, a rewind), the same timer awaited in JavaScript, and the browser's
+    // animation callback.
+    async moduleSleep(count) {
+      const module = await ready;
+      const start = performance.now();
+      await module.ccall('BenchSleeps', null, ['number'], [count], {async: true});
+      return (performance.now() - start) * 1000 / count;
+    },
+    async plainTimeout(count) {
+      const start = performance.now();
+      for (let i = 0; i < count; ++i) await new Promise(resolve => setTimeout(resolve, 0));
+      return (performance.now() - start) * 1000 / count;
+    },
+    async animationFrame(count) {
+      const start = performance.now();
+      for (let i = 0; i < count; ++i) await new Promise(requestAnimationFrame);
+      return (performance.now() - start) * 1000 / count;
+    },
+
+    // The page's clock: the smallest step between two readings.
+    clockResolution() {
+      let previous = performance.now();
+      let smallest = Infinity;
+      for (let i = 0; i < 2e5; ++i) {
+        const now = performance.now();
+        if (now > previous) smallest = Math.min(smallest, now - previous);
+        previous = now;
+      }
+      return {milliseconds: smallest, crossOriginIsolated: window.crossOriginIsolated};
+    },
+  };
+})();

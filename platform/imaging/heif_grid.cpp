@@ -1,0 +1,154 @@
+// The grid description of a HEIF file's primary item, found through the boxes of its 'meta':
+// 'pitm' names the item, 'iinf' gives its type, 'iloc' its place (in the file or in 'idat').
+#include "heif_grid.h"
+
+#include <string_view>
+
+namespace {
+
+// Bytes read from the front, each read checked against their end; a read past it fails this
+// and every later read.
+struct Reader {
+  const uint8_t* At = nullptr;
+  size_t Left = 0;
+  bool Failed = true;
+
+  // A big-endian number of `bytes` bytes (0 to 8).
+  uint64_t Take(size_t bytes) {
+    if (Failed || bytes > Left || bytes > 8) return Fail();
+    uint64_t value = 0;
+    for (size_t i = 0; i < bytes; ++i) value = value << 8 | At[i];
+    At += bytes;
+    Left -= bytes;
+    return value;
+  }
+  // The next `bytes` bytes as a reader of their own, skipped here.
+  Reader Part(uint64_t bytes) {
+    if (Failed || bytes > Left) return {};
+    const Reader part{At, static_cast<size_t>(bytes), false};
+    At += bytes;
+    Left -= static_cast<size_t>(bytes);
+    return part;
+  }
+  uint64_t Fail() {
+    Failed = true;
+    return 0;
+  }
+};
+
+uint64_t FourCc(std::string_view name) {
+  return static_cast<uint64_t>(name[0]) << 24 | static_cast<uint64_t>(name[1]) << 16 |
+         static_cast<uint64_t>(name[2]) << 8 | static_cast<uint64_t>(name[3]);
+}
+
+// The body of the next box among the reader's boxes, and its type; a failed reader at the end.
+Reader NextBox(Reader& boxes, uint64_t* type) {
+  const uint64_t size = boxes.Take(4);
+  *type = boxes.Take(4);
+  // Sizes 0 (to the end) and 1 (64 bits) are not used inside 'meta'.
+  if (size < 8) return {};
+  return boxes.Part(size - 8);
+}
+
+// The body of the first box of the type; a failed reader when there is none.
+Reader FindBox(Reader boxes, std::string_view name) {
+  while (!boxes.Failed && boxes.Left > 0) {
+    uint64_t type = 0;
+    const Reader body = NextBox(boxes, &type);
+    if (type == FourCc(name)) return body;
+  }
+  return {};
+}
+
+// The version of a full box, its flags skipped.
+uint64_t FullBoxVersion(Reader& box) {
+  const uint64_t version = box.Take(1);
+  box.Take(3);
+  return version;
+}
+
+uint64_t PrimaryItem(Reader pitm) { return pitm.Take(FullBoxVersion(pitm) == 0 ? 2 : 4); }
+
+// Whether the item information says the item is a grid.
+bool IsGrid(Reader iinf, uint64_t item) {
+  iinf.Take(FullBoxVersion(iinf) == 0 ? 2 : 4);
+  while (!iinf.Failed && iinf.Left > 0) {
+    uint64_t type = 0;
+    Reader infe = NextBox(iinf, &type);
+    if (type != FourCc("infe")) continue;
+    const uint64_t version = FullBoxVersion(infe);
+    if (version < 2) continue;
+    const uint64_t id = infe.Take(version == 2 ? 2 : 4);
+    infe.Take(2);
+    if (!infe.Failed && id == item) return infe.Take(4) == FourCc("grid");
+  }
+  return false;
+}
+
+// Where an item's data lies: its construction method (0 in the file, 1 in 'idat'), offset and
+// length, when it is one extent.
+struct ItemPlace {
+  uint64_t Method = 0;
+  uint64_t Offset = 0;
+  uint64_t Length = 0;
+};
+
+// The place of one item's entry of 'iloc', the entry's item number read already.
+ItemPlace ReadPlace(Reader& iloc, uint64_t version, uint64_t sizes, uint64_t* extents) {
+  const bool indexed = version == 1 || version == 2;
+  ItemPlace place;
+  if (indexed) place.Method = iloc.Take(2) & 0x0F;
+  iloc.Take(2);
+  place.Offset = iloc.Take(sizes >> 4 & 0x0F);
+  *extents = iloc.Take(2);
+  for (uint64_t extent = 0; extent < *extents && !iloc.Failed; ++extent) {
+    if (indexed) iloc.Take(sizes & 0x0F);
+    const uint64_t offset = iloc.Take(sizes >> 12 & 0x0F);
+    const uint64_t length = iloc.Take(sizes >> 8 & 0x0F);
+    if (extent == 0) place = {place.Method, place.Offset + offset, length};
+  }
+  return place;
+}
+
+bool FindPlace(Reader iloc, uint64_t item, ItemPlace* place) {
+  const uint64_t version = FullBoxVersion(iloc);
+  // Offset, length, base offset and index sizes, four bits each.
+  const uint64_t sizes = iloc.Take(2);
+  const uint64_t count = iloc.Take(version < 2 ? 2 : 4);
+  for (uint64_t entry = 0; entry < count && !iloc.Failed; ++entry) {
+    const uint64_t id = iloc.Take(version < 2 ? 2 : 4);
+    uint64_t extents = 0;
+    *place = ReadPlace(iloc, version, sizes, &extents);
+    if (id == item) return !iloc.Failed && extents == 1;
+  }
+  return false;
+}
+
+// The item's data: in the file, or in the 'idat' box.
+Reader ItemData(Reader file, Reader idat, const ItemPlace& place) {
+  Reader from = place.Method == 0 ? file : place.Method == 1 ? idat : Reader{};
+  from.Part(place.Offset);
+  return from.Part(place.Length);
+}
+
+}  // namespace
+
+bool ReadPrimaryGridSize(const uint8_t* bytes, size_t size, GridSize* grid) {
+  const Reader file{bytes, size, false};
+  Reader meta = FindBox(file, "meta");
+  FullBoxVersion(meta);
+  const uint64_t item = PrimaryItem(FindBox(meta, "pitm"));
+  ItemPlace place;
+  if (meta.Failed || !IsGrid(FindBox(meta, "iinf"), item) ||
+      !FindPlace(FindBox(meta, "iloc"), item, &place)) {
+    return false;
+  }
+  Reader description = ItemData(file, FindBox(meta, "idat"), place);
+  description.Take(1);
+  // Flag 1: the sides are 32 bits, else 16; the rows and columns are of no account here.
+  const size_t sideBytes = (description.Take(1) & 1) != 0 ? 4 : 2;
+  description.Take(2);
+  grid->Width = static_cast<uint32_t>(description.Take(sideBytes));
+  grid->Height = static_cast<uint32_t>(description.Take(sideBytes));
+  return !description.Failed;
+}
