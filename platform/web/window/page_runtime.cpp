@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "failure_record.h"
 #include "open_arguments.h"
@@ -34,6 +36,11 @@ RuntimeControl& Control() {
 }  // namespace
 
 void SelectDriver(const std::string& name) { Control().Driver = name; }
+
+// The page is the one window system the program has in the browser: nothing to choose.
+std::vector<std::string> WindowSystemNames() { return {"browser"}; }
+
+void SelectWindowSystem(const std::string& /*name*/) {}
 
 void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t /*pages*/,
                         int32_t /*flags*/, int32_t /*refreshRate*/) {
