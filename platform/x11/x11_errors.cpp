@@ -35,7 +35,14 @@ struct Opening {
 };
 thread_local Opening CurrentOpening;
 
-std::string QuotedName(const char* name) { return "\"" + PrintableText(name) + "\""; }
+// Built by appending: GCC 12's -Wrestrict takes a literal before a temporary string for an
+// overlapping copy under the package's optimisation.
+std::string QuotedName(const char* name) {
+  std::string quoted = "\"";
+  quoted += PrintableText(name);
+  quoted += '"';
+  return quoted;
+}
 
 TrapState* FindTrap(Display* display) {
   for (TrapState& state : Registry) {
