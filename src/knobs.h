@@ -45,6 +45,12 @@ inline constexpr int32_t RequestRepeatMs = 250;
 // this many milliseconds, no more.
 inline constexpr int32_t FrameExtentsWaitMs = 500;
 
+// --- The desktop's scale -------------------------------------------------------------------
+// The largest whole factor a window is scaled up by: an 8K screen at 800 %.
+inline constexpr int32_t MostWindowScale = 8;
+// The dots per inch of a screen at 100 %.
+inline constexpr double DotsPerInchAtScale1 = 96.0;
+
 // --- Pace and limits -------------------------------------------------------------------------
 // The pause between two frames, in milliseconds.
 inline constexpr int32_t FramePauseMs = 5;

@@ -14,7 +14,8 @@
 struct WindowSystemCalls {
   const char* Name;  // as --window-system names it
   std::string (*PrepareThread)();
-  void (*RunThread)(int32_t width, int32_t height, std::promise<OpenOutcome> outcome);
+  void (*RunThread)(int32_t width, int32_t height, int32_t scale,
+                    std::promise<OpenOutcome> outcome);
   void (*WakeThread)(HWND window);
   void (*PostStop)(HWND window);
   void (*ReleaseThread)();

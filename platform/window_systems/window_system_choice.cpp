@@ -57,9 +57,10 @@ std::string PrepareWindowThread() {
 
 // A window X11 could not open, where Wayland was not to be had either, names both in its line:
 // the outcome passes through a relay that adds Wayland's reason.
-void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> outcome) {
+void RunWindowThread(int32_t width, int32_t height, int32_t scale,
+                     std::promise<OpenOutcome> outcome) {
   if (NoWayland.empty()) {
-    Chosen->RunThread(width, height, std::move(outcome));
+    Chosen->RunThread(width, height, scale, std::move(outcome));
     return;
   }
   std::promise<OpenOutcome> own;
@@ -69,7 +70,7 @@ void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> ou
     if (result.Window == nullptr) result.Failure += "; nor a Wayland compositor: " + NoWayland;
     outcome.set_value(std::move(result));
   });
-  Chosen->RunThread(width, height, std::move(own));
+  Chosen->RunThread(width, height, scale, std::move(own));
   relay.join();
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/scale_option.h"
 #include "platform_imaging.h"
 #include "window/graphics_window.h"
 
@@ -77,6 +78,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         if (std::string problem = WindowSystemProblem(line.WindowSystem); !problem.empty()) {
           return UsageError(problem);
         }
+      } else if (IsScaleOption(argument)) {
+        std::string problem = ReadScaleOption(argument, &line.Scale);
+        if (!problem.empty()) return UsageError(problem);
       } else {
         return UsageError(std::string("unknown option '") + argument + "'");
       }
@@ -104,7 +108,8 @@ struct HelpEntry {
 // The options; --window-system only where the program carries more than one window system.
 std::vector<HelpEntry> OptionEntries() {
   std::vector<HelpEntry> entries = {
-      {"    --actual-size", "do not scale the picture down to fit the screen"}};
+      {"    --actual-size", "do not scale the picture down to fit the screen"},
+      {"    --scale=N", "show each pixel as N x N (default: the desktop's scale)"}};
   if (const std::string choices = WindowSystemChoices(); !choices.empty()) {
     entries.push_back({"    --window-system=" + choices,
                        "open the window on this window system; without it, Wayland\nwhere "

@@ -1,6 +1,7 @@
 // The command line: `vendrasil [OPTION]... [PICTURE]`.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 enum class CommandAction {
@@ -17,6 +18,7 @@ struct CommandLine {
   // --window-system=NAME, where the program carries more than one: the one to open the window
   // on; empty lets the platform choose.
   std::string WindowSystem;
+  int32_t Scale = 0;    // --scale=N: device pixels per program pixel; 0: the desktop's
   std::string Problem;  // for UsageError: one line, without the program's name
 };
 

@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
     case CommandAction::Run: break;
   }
   if (!line.WindowSystem.empty()) SelectWindowSystem(line.WindowSystem);
+  SetWindowScale(line.Scale);
   RunProgram(line.PicturePath, line.ActualSize);
 }

@@ -50,6 +50,11 @@ void SelectDriver(const std::string& name);
 void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pages,
                         int32_t flags, int32_t refreshRate);
 
+// Not a Windows-desktop operation: the windows opened from now on show each of the program's
+// pixels as scale x scale pixels of the screen, and the runtime speaks of the window, the work
+// area and the pointer in the program's pixels; 0 (the default) takes the desktop's scale.
+void SetWindowScale(int32_t scale);
+
 // Not a Windows-desktop operation: the largest client area a window opened now may have for the
 // whole window, frame included, to fit in the work area of the monitor it opens on (the one
 // under the pointer). False, with nothing set, when there is no display to ask.

@@ -20,6 +20,7 @@ struct CommandCase {
   const char* PicturePath;
   const char* Problem;  // a part of it, for usage errors
   bool ActualSize = false;
+  int32_t Scale = 0;
 };
 
 const CommandCase CommandCases[] = {
@@ -45,6 +46,9 @@ const CommandCase CommandCases[] = {
      CommandAction::Run,
      "--actual-size",
      ""},
+    {"--scale=2", {"--scale=2", "a.jpg"}, CommandAction::Run, "a.jpg", "", false, 2},
+    {"--scale=1, today's window", {"--scale=1"}, CommandAction::Run, "", "", false, 1},
+    {"the last --scale wins", {"--scale=3", "--scale=8"}, CommandAction::Run, "", "", false, 8},
     // Help and version win over whatever surrounds them, even a bad option after them.
     {"--help", {"--help"}, CommandAction::ShowHelp, "", ""},
     {"-h", {"-h"}, CommandAction::ShowHelp, "", ""},
@@ -58,6 +62,17 @@ const CommandCase CommandCases[] = {
     {"an option glued to a value", {"--help=yes"}, CommandAction::UsageError, "", "'--help=yes'"},
     {"two pictures", {"a.jpg", "b.jpg"}, CommandAction::UsageError, "", "'b.jpg'"},
     {"an empty name", {""}, CommandAction::UsageError, "", "empty"},
+    // A scale is a whole factor from 1 to 8, glued to the option.
+    {"--scale alone", {"--scale"}, CommandAction::UsageError, "", "whole number from 1 to 8"},
+    {"--scale= empty", {"--scale="}, CommandAction::UsageError, "", "'--scale='"},
+    {"--scale=0", {"--scale=0"}, CommandAction::UsageError, "", "'--scale=0'"},
+    {"--scale=9", {"--scale=9"}, CommandAction::UsageError, "", "'--scale=9'"},
+    {"a fraction", {"--scale=1.5"}, CommandAction::UsageError, "", "'--scale=1.5'"},
+    {"a sign", {"--scale=+2"}, CommandAction::UsageError, "", "'--scale=+2'"},
+    {"a space", {"--scale= 2"}, CommandAction::UsageError, "", "'--scale= 2'"},
+    {"no number", {"--scale=two"}, CommandAction::UsageError, "", "'--scale=two'"},
+    {"a huge number", {"--scale=99999999999999999999"}, CommandAction::UsageError, "", "1 to 8"},
+    {"--scaled is another option", {"--scaled=2"}, CommandAction::UsageError, "", "unknown option"},
 };
 
 TEST(CommandLine, ReadsOptionsAndThePicture) {
@@ -69,6 +84,7 @@ TEST(CommandLine, ReadsOptionsAndThePicture) {
     EXPECT_EQ(line.Action, c.Action);
     EXPECT_EQ(line.PicturePath, c.PicturePath);
     EXPECT_EQ(line.ActualSize, c.ActualSize);
+    EXPECT_EQ(line.Scale, c.Scale);
     if (c.Action == CommandAction::UsageError) {
       EXPECT_NE(line.Problem.find(c.Problem), std::string::npos) << line.Problem;
     } else {
@@ -116,6 +132,8 @@ TEST(CommandLine, HelpIsLaidOutForWhereItIsRead) {
   const std::string terminal = HelpText(HelpLayout::Terminal);
   EXPECT_NE(terminal.find("\n      --actual-size  do not scale"), std::string::npos) << terminal;
   EXPECT_NE(terminal.find("on stderr"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\n      --scale=N      show each pixel as N x N"), std::string::npos)
+      << terminal;
 
   const std::string window = HelpText(HelpLayout::Window);
   EXPECT_EQ(window.find("  "), std::string::npos) << window;

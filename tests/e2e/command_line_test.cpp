@@ -346,8 +346,8 @@ TEST_F(CommandLineTest, HelpAndVersionPrintToStdoutAndExitZeroWithoutADisplay) {
   const InfoCase cases[] = {
       {"--help",
        "Usage: vendrasil [OPTION]... [PICTURE]\n",
-       {"--help", "--version", "--actual-size", "EXIF orientation", "mouse", "left mouse button",
-        "Esc"}},
+       {"--help", "--version", "--actual-size", "--scale=N", "EXIF orientation", "mouse",
+        "left mouse button", "Esc"}},
       {"-h", "Usage: vendrasil [OPTION]... [PICTURE]\n", {}},
       {"--version", "vendrasil " VENDRASIL_VERSION "\n", {}},
       {"-V", "vendrasil " VENDRASIL_VERSION "\n", {}},
@@ -366,8 +366,11 @@ TEST_F(CommandLineTest, HelpAndVersionPrintToStdoutAndExitZeroWithoutADisplay) {
 
 TEST_F(CommandLineTest, AWrongCommandLineGivesTheUsageLineAndStatusTwo) {
   StartServer();
-  const std::vector<std::vector<std::string>> wrong = {
-      {"--bogus"}, {"-x", ColourPicture}, {ColourPicture, ColourPicture}};
+  const std::vector<std::vector<std::string>> wrong = {{"--bogus"},
+                                                       {"-x", ColourPicture},
+                                                       {ColourPicture, ColourPicture},
+                                                       {"--scale=0"},
+                                                       {"--scale=1.5", ColourPicture}};
   for (const std::vector<std::string>& arguments : wrong) {
     SCOPED_TRACE(arguments[0]);
     bool windowCreated = true;

@@ -20,7 +20,9 @@ struct RuntimeControl {
   std::string Driver = "GDI";
   std::string WindowSystem;  // as SelectWindowSystem named it
   std::string LastFailure;
-  HWND Window = nullptr;  // null while no window is open
+  HWND Window = nullptr;         // null while no window is open
+  int32_t RequestedScale = 0;    // SetWindowScale's; 0: the desktop's
+  int32_t DesktopScaleSeen = 0;  // as the desktop gave it, once asked
   std::thread* WindowThread = nullptr;
 };
 
@@ -36,11 +38,12 @@ std::string CheckOpenArguments(int32_t width, int32_t height, int32_t bitsPerPix
 }
 
 // Starts the runtime's thread and waits until it has the window open or has given up.
-OpenOutcome StartWindowThread(int32_t width, int32_t height) {
+OpenOutcome StartWindowThread(int32_t width, int32_t height, int32_t scale) {
   std::promise<OpenOutcome> promise;
   std::future<OpenOutcome> outcome = promise.get_future();
   try {
-    Control().WindowThread = new std::thread(RunWindowThread, width, height, std::move(promise));
+    Control().WindowThread =
+        new std::thread(RunWindowThread, width, height, scale, std::move(promise));
   } catch (const std::system_error& error) {
     return {nullptr, std::string("cannot start the window thread: ") + error.what()};
   }
@@ -65,6 +68,15 @@ std::string RequestedWindowSystem() { return Control().WindowSystem; }
 
 void SelectDriver(const std::string& name) { Control().Driver = name; }
 
+void SetWindowScale(int32_t scale) { Control().RequestedScale = scale; }
+
+int32_t ChosenWindowScale() {
+  RuntimeControl& control = Control();
+  if (control.RequestedScale != 0) return control.RequestedScale;
+  if (control.DesktopScaleSeen == 0) control.DesktopScaleSeen = DesktopScale();
+  return control.DesktopScaleSeen;
+}
+
 void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t /*pages*/,
                         int32_t /*flags*/, int32_t /*refreshRate*/) {
   RuntimeControl& control = Control();
@@ -72,8 +84,9 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
   if (!control.LastFailure.empty()) return;
   control.LastFailure = PrepareWindowThread();
   if (!control.LastFailure.empty()) return;
+  const int32_t scale = ChosenWindowScale();
   ResetSharedRuntime(width, height, false);
-  OpenOutcome outcome = StartWindowThread(width, height);
+  OpenOutcome outcome = StartWindowThread(width, height, scale);
   if (outcome.Window == nullptr) {
     JoinWindowThread();
     ReleaseWindowThread();

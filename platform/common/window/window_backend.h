@@ -22,10 +22,16 @@ std::vector<std::string> CarriedWindowSystems();
 // the failure line, empty when ready.
 std::string PrepareWindowThread();
 
-// The thread's body: makes a width x height window captioned with the executable's name, then
-// serves it until the stop request. Fulfils `outcome` once the window is open (or could not be
-// made); the window is destroyed before the function returns.
-void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> outcome);
+// The scale the desktop asks of a window opened now (whole factors, window_scale.h), on the
+// program's thread; 1 when it asks none.
+int32_t DesktopScale();
+
+// The thread's body: makes a window of width x height of the program's pixels, each shown as
+// scale x scale device pixels, captioned with the executable's name, then serves it until the
+// stop request. Fulfils `outcome` once the window is open (or could not be made); the window is
+// destroyed before the function returns.
+void RunWindowThread(int32_t width, int32_t height, int32_t scale,
+                     std::promise<OpenOutcome> outcome);
 
 // Wakes the thread so that it picks up the caption waiting in SharedRuntime().
 void WakeWindowThread(HWND window);
@@ -36,3 +42,7 @@ void PostStopRequest(HWND window);
 // Once the thread has ended: releases what PrepareWindowThread and the window left to the
 // program's thread.
 void ReleaseWindowThread();
+
+// Given by the front end to the backends: the scale of the next window, SetWindowScale's, else
+// the desktop's (asked once per process, so that the work area and the window agree).
+int32_t ChosenWindowScale();

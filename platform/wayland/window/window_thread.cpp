@@ -128,7 +128,10 @@ std::string PrepareWindowThread() {
   return {};
 }
 
-void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> outcome) {
+// The compositor scales a window to its output itself (its buffer scale stays 1): the window
+// keeps the program's size whatever the desktop's scale.
+void RunWindowThread(int32_t width, int32_t height, int32_t /*scale*/,
+                     std::promise<OpenOutcome> outcome) {
   WaylandConnection connection;
   OpenOutcome result;
   const std::string title =

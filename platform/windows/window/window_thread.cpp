@@ -158,7 +158,8 @@ std::vector<std::string> CarriedWindowSystems() { return {"windows"}; }
 std::string PrepareWindowThread() { return {}; }
 
 // Fulfils `outcome` once the window shows in the foreground, or after a short wait without it.
-void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> outcome) {
+void RunWindowThread(int32_t width, int32_t height, int32_t /*scale*/,
+                     std::promise<OpenOutcome> outcome) {
   OpenOutcome result;
   result.Window = CreateGraphicsWindow(width, height, &result.Failure);
   if (result.Window == nullptr) {

@@ -108,7 +108,8 @@ std::string PrepareWindowThread() {
   return {};
 }
 
-void RunWindowThread(int32_t width, int32_t height, std::promise<OpenOutcome> outcome) {
+void RunWindowThread(int32_t width, int32_t height, int32_t /*scale*/,
+                     std::promise<OpenOutcome> outcome) {
   WindowConnection connection;
   OpenOutcome result;
   const std::string caption = NameWithoutFolderOrExtension(program_invocation_short_name);
