@@ -55,9 +55,10 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
 // area and the pointer in the program's pixels; 0 (the default) takes the desktop's scale.
 void SetWindowScale(int32_t scale);
 
-// Not a Windows-desktop operation: the largest client area a window opened now may have for the
-// whole window, frame included, to fit in the work area of the monitor it opens on (the one
-// under the pointer). False, with nothing set, when there is no display to ask.
+// Not a Windows-desktop operation: the largest client area, in the program's pixels at the
+// window's scale, a window opened now may have for the whole window, frame included, to fit
+// in the work area of the monitor it opens on (the one under the pointer). False, with nothing
+// set, when there is no display to ask.
 bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight);
 
 // Not a Windows-desktop operation: why the last OpenGraphicsWindow opened no window (one line),

@@ -53,6 +53,32 @@ TEST_F(PointerStateTest, PositionsBeyondTheEdgesCountAsOutside) {
   }
 }
 
+// At scale 2 the 924 x 660 client area is 1848 x 1320 device pixels: each 2 x 2 block is one
+// of the program's pixels, and a device position past either edge stays outside.
+TEST_F(PointerStateTest, DevicePositionsAreReadInTheProgramsPixels) {
+  struct Case {
+    int32_t DeviceX;
+    int32_t DeviceY;
+    int32_t X;  // -1: outside
+    int32_t Y;
+  };
+  constexpr Case Cases[] = {{0, 0, 0, 0},           {1, 1, 0, 0},       {925, 661, 462, 330},
+                            {1847, 1319, 923, 659}, {1848, 10, -1, -1}, {10, 1320, -1, -1},
+                            {-1, 10, -1, -1}};
+  State.Scale = 2;
+  NoteFocus(&State, true);
+  NotePointerEntered(&State, 2, 2);
+  for (const Case& row : Cases) {
+    NotePointerAt(&State, row.DeviceX, row.DeviceY);
+    MouseReading reading = ReadMouse(State);
+    EXPECT_EQ(reading.X, row.X) << "at " << row.DeviceX << ", " << row.DeviceY;
+    EXPECT_EQ(reading.Y, row.Y) << "at " << row.DeviceX << ", " << row.DeviceY;
+  }
+  NotePointerAt(&State, 100, 100);
+  NotePointerGone(&State);
+  ExpectUnavailable(ReadMouse(State));
+}
+
 TEST(PointerButtons, MapsXButtonsToBitsAndWheelSteps) {
   struct Case {
     unsigned int Button;

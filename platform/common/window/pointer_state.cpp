@@ -1,5 +1,7 @@
 #include "pointer_state.h"
 
+#include "window_scale.h"
+
 int32_t ButtonBit(unsigned int xButton) {
   switch (xButton) {
     case 1: return 1;
@@ -18,8 +20,8 @@ int32_t WheelStep(unsigned int xButton) {
 }
 
 void NotePointerAt(PointerState* state, int32_t x, int32_t y) {
-  state->X = x;
-  state->Y = y;
+  state->X = LogicalCoordinate(x, state->Scale);
+  state->Y = LogicalCoordinate(y, state->Scale);
 }
 
 void NotePointerEntered(PointerState* state, int32_t x, int32_t y) {
@@ -31,6 +33,8 @@ void NotePointerLeft(PointerState* state, int32_t x, int32_t y) {
   state->Inside = false;
   NotePointerAt(state, x, y);
 }
+
+void NotePointerGone(PointerState* state) { state->Inside = false; }
 
 void NoteButtonPress(PointerState* state, unsigned int xButton, int32_t x, int32_t y) {
   state->Buttons |= ButtonBit(xButton);

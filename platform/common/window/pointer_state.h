@@ -7,11 +7,12 @@
 #include <cstdint>
 
 struct PointerState {
-  int32_t ClientWidth = 0;
+  int32_t ClientWidth = 0;  // in the program's pixels
   int32_t ClientHeight = 0;
+  int32_t Scale = 1;  // device pixels per program pixel: positions noted are divided by it
   bool HasFocus = false;
   bool Inside = false;  // between an enter and a leave of the client area
-  int32_t X = 0;        // last known client position
+  int32_t X = 0;        // last known client position, in the program's pixels
   int32_t Y = 0;
   int32_t Wheel = 0;    // steps since opening, +1 up
   int32_t Buttons = 0;  // 1 left, 2 right, 4 middle, 8 and 16 the extra buttons
@@ -32,12 +33,15 @@ int32_t ButtonBit(unsigned int xButton);
 // sideways wheel (6, 7) is not counted.
 int32_t WheelStep(unsigned int xButton);
 
-// The pointer moved to client position (x, y), inside or outside the client area.
+// The pointer moved to client position (x, y) in device pixels, inside or outside the client
+// area; the Note functions all take device positions.
 void NotePointerAt(PointerState* state, int32_t x, int32_t y);
 // The pointer crossed into the client area at (x, y).
 void NotePointerEntered(PointerState* state, int32_t x, int32_t y);
 // The pointer crossed out of the client area at (x, y).
 void NotePointerLeft(PointerState* state, int32_t x, int32_t y);
+// The pointer left the client area at a place not told; the last position stays.
+void NotePointerGone(PointerState* state);
 // A button went down or up at (x, y): the bit of a real button, or a wheel step.
 void NoteButtonPress(PointerState* state, unsigned int xButton, int32_t x, int32_t y);
 void NoteButtonRelease(PointerState* state, unsigned int xButton, int32_t x, int32_t y);

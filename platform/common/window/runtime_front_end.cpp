@@ -70,6 +70,8 @@ void SelectDriver(const std::string& name) { Control().Driver = name; }
 
 void SetWindowScale(int32_t scale) { Control().RequestedScale = scale; }
 
+bool WindowScaleRequested() { return Control().RequestedScale != 0; }
+
 int32_t ChosenWindowScale() {
   RuntimeControl& control = Control();
   if (control.RequestedScale != 0) return control.RequestedScale;
@@ -85,7 +87,7 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
   control.LastFailure = PrepareWindowThread();
   if (!control.LastFailure.empty()) return;
   const int32_t scale = ChosenWindowScale();
-  ResetSharedRuntime(width, height, false);
+  ResetSharedRuntime(width, height, scale, false);
   OpenOutcome outcome = StartWindowThread(width, height, scale);
   if (outcome.Window == nullptr) {
     JoinWindowThread();
@@ -124,7 +126,7 @@ void CloseGraphicsWindow() {
   JoinWindowThread();
   ReleaseWindowThread();
   control.Window = nullptr;
-  ResetSharedRuntime(0, 0, false);
+  ResetSharedRuntime(0, 0, 1, false);
 }
 
 void EndProgram(int32_t status) {

@@ -40,7 +40,7 @@ void NoteWindowShown(bool shown) {
   shared.Hidden = !shown;
 }
 
-void ResetSharedRuntime(int32_t width, int32_t height, bool hasFocus) {
+void ResetSharedRuntime(int32_t width, int32_t height, int32_t scale, bool hasFocus) {
   RuntimeShared& shared = SharedRuntime();
   std::lock_guard<std::mutex> lock(shared.Lock);
   shared.Events = EventQueue{};
@@ -48,6 +48,7 @@ void ResetSharedRuntime(int32_t width, int32_t height, bool hasFocus) {
   shared.Pointer = PointerState{};
   shared.Pointer.ClientWidth = width;
   shared.Pointer.ClientHeight = height;
+  shared.Pointer.Scale = scale;
   shared.Pointer.HasFocus = hasFocus;
   shared.PendingCaption.clear();
   shared.CaptionPending = false;

@@ -28,9 +28,9 @@ struct RuntimeShared {
 // process ends finds it intact.
 RuntimeShared& SharedRuntime();
 
-// Readies the record for a new window of the client size: empty queues, no wheel steps, no
-// request; the focus as given.
-void ResetSharedRuntime(int32_t width, int32_t height, bool hasFocus);
+// Readies the record for a new window of the client size (in the program's pixels, each shown
+// as scale x scale): empty queues, no wheel steps, no request; the focus as given.
+void ResetSharedRuntime(int32_t width, int32_t height, int32_t scale, bool hasFocus);
 
 // A key press with text: its key and its event. An auto-repeat takes no new slot when it is
 // already the newest key (and event) waiting. Nothing for a key without text.

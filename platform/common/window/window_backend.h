@@ -46,3 +46,6 @@ void ReleaseWindowThread();
 // Given by the front end to the backends: the scale of the next window, SetWindowScale's, else
 // the desktop's (asked once per process, so that the work area and the window agree).
 int32_t ChosenWindowScale();
+// Given by the front end: true when SetWindowScale chose the scale, which the window then keeps
+// whatever monitor it is on.
+bool WindowScaleRequested();

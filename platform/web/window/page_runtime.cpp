@@ -50,7 +50,7 @@ void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int
                             : OpenArgumentsProblem(control.Driver, width, height, bitsPerPixel);
   if (!control.LastFailure.empty()) return;
   // The page it opens on is the one the user is looking at: it starts with the focus.
-  ResetSharedRuntime(width, height, true);
+  ResetSharedRuntime(width, height, 1, true);
   if (!PageOpenCanvas(width, height)) {
     control.LastFailure = "there is no page to show the canvas on";
     return;

@@ -2,6 +2,7 @@
 
 #include "runtime_shared.h"
 #include "wide_text.h"
+#include "window_dpi.h"
 #include "window_keys.h"
 
 namespace {
@@ -71,14 +72,14 @@ void OnMouseMove(HWND window, LPARAM lParam) {
   } else {
     NotePointerAt(&shared.Pointer, x, y);
   }
-  PushEvent(&shared.Events, {EventMouseMove, x, y, 0, 0});
+  PushEvent(&shared.Events, {EventMouseMove, shared.Pointer.X, shared.Pointer.Y, 0, 0});
 }
 
 void OnMouseLeave() {
   State().TrackingLeave = false;
   RuntimeShared& shared = SharedRuntime();
   std::lock_guard<std::mutex> lock(shared.Lock);
-  NotePointerLeft(&shared.Pointer, shared.Pointer.X, shared.Pointer.Y);
+  NotePointerGone(&shared.Pointer);
 }
 
 // The window keeps the pointer while a button is held, as an X window does, so that a release
@@ -95,7 +96,8 @@ void OnButton(HWND window, unsigned int button, bool down, LPARAM lParam) {
     } else {
       NoteButtonRelease(&shared.Pointer, button, x, y);
     }
-    PushEvent(&shared.Events, {down ? EventMouseDown : EventMouseUp, x, y, ButtonBit(button), 0});
+    PushEvent(&shared.Events, {down ? EventMouseDown : EventMouseUp, shared.Pointer.X,
+                               shared.Pointer.Y, ButtonBit(button), 0});
     released = shared.Pointer.Buttons == 0;
   }
   if (down) {
@@ -121,7 +123,8 @@ void OnWheel(HWND window, WPARAM wParam, LPARAM lParam) {
     bool up = remainder > 0;
     remainder += up ? -WHEEL_DELTA : WHEEL_DELTA;
     NoteButtonPress(&shared.Pointer, up ? WheelUp : WheelDown, at.x, at.y);
-    PushEvent(&shared.Events, {EventMouseWheel, at.x, at.y, up ? 1 : -1, 0});
+    PushEvent(&shared.Events,
+              {EventMouseWheel, shared.Pointer.X, shared.Pointer.Y, up ? 1 : -1, 0});
   }
 }
 
@@ -172,6 +175,9 @@ LRESULT CALLBACK HandleWindowMessage(HWND window, UINT message, WPARAM wParam, L
     // Minimised and restored alike come as a new size.
     case WM_SIZE: NoteWindowShown(IsIconic(window) == FALSE); break;
     case WM_CLOSE: QueueCloseRequest(); return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case CaptionRequest: OnCaptionRequest(window); return 0;
     case StopRequest: DestroyWindow(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;

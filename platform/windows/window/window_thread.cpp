@@ -9,6 +9,7 @@
 #include "system_error.h"
 #include "wide_text.h"
 #include "window_backend.h"
+#include "window_dpi.h"
 #include "window_messages.h"
 
 namespace {
@@ -34,6 +35,9 @@ HICON ProgramIcon(int widthMetric, int heightMetric) {
 bool RegisterWindowClass(std::string* failure) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
+  // A device context of the window's own, so that the mapping the scale sets (window_dpi.h)
+  // holds for the one the pixel surface gets.
+  windowClass.style = CS_OWNDC;
   windowClass.lpfnWndProc = HandleWindowMessage;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
@@ -68,20 +72,6 @@ POINT PlaceFrame(const RECT& frame, int32_t width, int32_t height) {
   return PlaceFrameOn(monitor.rcMonitor, monitor.rcWork, frame, width, height);
 }
 
-// Per-monitor awareness gives the frame the scale of the monitor the window opens on, which
-// AdjustWindowRectEx does not know: the window then grows or shrinks by the difference, so
-// that the client area is exactly the size asked for.
-void FitClientArea(HWND window, int32_t width, int32_t height) {
-  RECT client{};
-  RECT outer{};
-  if (!GetClientRect(window, &client) || !GetWindowRect(window, &outer)) return;
-  const LONG wider = width - client.right;
-  const LONG taller = height - client.bottom;
-  if (wider == 0 && taller == 0) return;
-  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + wider,
-               outer.bottom - outer.top + taller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 HWND CreateGraphicsWindow(int32_t width, int32_t height, std::string* failure) {
   if (!RegisterWindowClass(failure)) return nullptr;
   RECT frame = FrameAround(width, height);
@@ -90,9 +80,7 @@ HWND CreateGraphicsWindow(int32_t width, int32_t height, std::string* failure) {
       CreateWindowExW(WindowExStyle, WindowClassName, ExecutableName().c_str(), WindowStyle,
                       origin.x, origin.y, frame.right - frame.left, frame.bottom - frame.top,
                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (window != nullptr) {
-    FitClientArea(window, width, height);
-  } else {
+  if (window == nullptr) {
     DWORD error = GetLastError();
     // Without a window system to talk to (Wine with no display) creation fails with no code.
     *failure = error == ERROR_SUCCESS ? "the window system gave no reason (is there a display?)"
@@ -158,14 +146,15 @@ std::vector<std::string> CarriedWindowSystems() { return {"windows"}; }
 std::string PrepareWindowThread() { return {}; }
 
 // Fulfils `outcome` once the window shows in the foreground, or after a short wait without it.
-void RunWindowThread(int32_t width, int32_t height, int32_t /*scale*/,
+void RunWindowThread(int32_t width, int32_t height, int32_t scale,
                      std::promise<OpenOutcome> outcome) {
   OpenOutcome result;
-  result.Window = CreateGraphicsWindow(width, height, &result.Failure);
+  result.Window = CreateGraphicsWindow(width * scale, height * scale, &result.Failure);
   if (result.Window == nullptr) {
     outcome.set_value(std::move(result));
     return;
   }
+  StartWindowScale(result.Window, width, height, scale);
   const bool shown = ShowInForeground(result.Window);
   outcome.set_value(std::move(result));
   if (shown) PumpMessagesUntilDestroyed();

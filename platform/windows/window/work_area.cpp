@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "window/graphics_window.h"
+#include "window_backend.h"
 #include "window_thread.h"
 
 bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
@@ -15,7 +16,9 @@ bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   }
   const RECT& work = monitor.rcWork;
   const RECT frame = FrameAround(0, 0);
-  *clientWidth = std::max<LONG>(0, work.right - work.left - (frame.right - frame.left));
-  *clientHeight = std::max<LONG>(0, work.bottom - work.top - (frame.bottom - frame.top));
+  // In the program's pixels, which the window shows scaled up.
+  const int32_t scale = ChosenWindowScale();
+  *clientWidth = std::max<LONG>(0, work.right - work.left - (frame.right - frame.left)) / scale;
+  *clientHeight = std::max<LONG>(0, work.bottom - work.top - (frame.bottom - frame.top)) / scale;
   return true;
 }

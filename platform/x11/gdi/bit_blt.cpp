@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi_records.h"
+#include "scaled_blit.h"
 #include "x11_errors.h"
 
 namespace {
@@ -77,13 +78,58 @@ int WaitForTransfer(HGDIOBJ__* section) {
 
 }  // namespace
 
-BOOL GdiFlush() { return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE; }
+// A put of a window DC's scaled image leaves the section free: its pixels are copied already.
+// The wait comes before the scaled image is filled again, so the server's copy overlaps the
+// next frame's clear and step.
+BOOL GdiFlush() {
+  if (PendingSection != nullptr && PendingSection->ScalesFor != nullptr) return TRUE;
+  return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE;
+}
 
 void ForgetTransfer(HGDIOBJ__* section) {
   if (PendingSection == section) PendingSection = nullptr;
   if (section->TransferPending) EndXErrorTrap(section->Connection->XDisplay);
   section->TransferPending = false;
 }
+
+namespace {
+
+// Puts the rectangle of the image, whose pending put has been waited for.
+BOOL PutImage(HDC target, HGDIOBJ__* image, const BlitRect& rect) {
+  Display* display = target->Connection->XDisplay;
+  BeginXErrorTrap(display);
+  if (image->UsesShm) {
+    // The trap stays open until the put is waited for.
+    XShmPutImage(display, target->Target, target->Gc, image->Image, rect.SourceX, rect.SourceY,
+                 rect.X, rect.Y, rect.Width, rect.Height, True);
+    XFlush(display);
+    image->TransferPending = true;
+    PendingSection = image;
+    return TRUE;
+  }
+  XPutImage(display, target->Target, target->Gc, image->Image, rect.SourceX, rect.SourceY, rect.X,
+            rect.Y, rect.Width, rect.Height);
+  return RecordBlitError(display, EndXErrorTrap(display)) == Success ? TRUE : FALSE;
+}
+
+// The section's rectangle made scale x scale into the window DC's image of device pixels, and
+// that put.
+BOOL PutScaled(HDC target, const HGDIOBJ__* section, const BlitRect& rect) {
+  HGDIOBJ__* scaled = ScaledImageFor(target, section);
+  if (scaled == nullptr) return FALSE;
+  const int scale = target->Scale;
+  const auto* from = reinterpret_cast<const uint32_t*>(section->Image->data);
+  auto* to = reinterpret_cast<uint32_t*>(scaled->Image->data);
+  ScaleRowsUp(from + static_cast<size_t>(rect.SourceY) * section->Width + rect.SourceX,
+              static_cast<size_t>(section->Width),
+              to + static_cast<size_t>(rect.SourceY) * scale * scaled->Width + rect.SourceX * scale,
+              static_cast<size_t>(scaled->Width), rect.Width, rect.Height, scale);
+  return PutImage(target, scaled,
+                  {rect.X * scale, rect.Y * scale, rect.Width * scale, rect.Height * scale,
+                   rect.SourceX * scale, rect.SourceY * scale});
+}
+
+}  // namespace
 
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD operation) {
@@ -99,18 +145,6 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   if (!ClipToSection(section, &rect)) return TRUE;
   WaitForTransfer(PendingSection);
   if (section->BottomUpBits != nullptr) CopyBottomUpRows(section, rect);
-  Display* display = target->Connection->XDisplay;
-  BeginXErrorTrap(display);
-  if (section->UsesShm) {
-    // The trap stays open until the put is waited for.
-    XShmPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX, rect.SourceY,
-                 rect.X, rect.Y, rect.Width, rect.Height, True);
-    XFlush(display);
-    section->TransferPending = true;
-    PendingSection = section;
-    return TRUE;
-  }
-  XPutImage(display, target->Target, target->Gc, section->Image, rect.SourceX, rect.SourceY, rect.X,
-            rect.Y, rect.Width, rect.Height);
-  return RecordBlitError(display, EndXErrorTrap(display)) == Success ? TRUE : FALSE;
+  if (target->Scale > 1) return PutScaled(target, section, rect);
+  return PutImage(target, section, rect);
 }

@@ -26,6 +26,8 @@ struct HDC__ {  // NOLINT(bugprone-reserved-identifier): the handle's own record
   Window Target = 0;              // window DC: the window drawn into
   GC Gc = nullptr;                // window DC: graphics_exposures off
   HGDIOBJ__* Selected = nullptr;  // memory DC: the section (or default bitmap) selected
+  int Scale = 1;                  // window DC: device pixels per program pixel, each way
+  HGDIOBJ__* Scaled = nullptr;    // window DC at a scale above 1: the device-size image put
 };
 
 enum class ObjectKind { DefaultBitmap, Section };
@@ -42,6 +44,7 @@ struct HGDIOBJ__ {  // NOLINT(bugprone-reserved-identifier): likewise
   int Width = 0;
   int Height = 0;
   HDC__* SelectedInto = nullptr;
+  HDC__* ScalesFor = nullptr;  // a window DC's scaled image: the DC, its only writer
 };
 
 // What every memory DC holds before a section is selected into it; never deleted.

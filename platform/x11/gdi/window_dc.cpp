@@ -1,6 +1,7 @@
 // The window's device context: an X connection of its own and a GC for the blits.
 #include "gdi_records.h"
 #include "native_window.h"
+#include "scaled_blit.h"
 
 HDC GetDC(HWND window) {
   if (window == nullptr) {
@@ -16,6 +17,7 @@ HDC GetDC(HWND window) {
   context->Kind = DcKind::Window;
   context->Connection = connection;
   context->Target = window->Window;
+  context->Scale = window->Scale;
   context->Gc = XCreateGC(connection->XDisplay, window->Window, GCGraphicsExposures, &values);
   return context;
 }
@@ -25,6 +27,7 @@ int ReleaseDC(HWND window, HDC context) {
       context->Target != window->Window) {
     return 0;
   }
+  DestroyScaledImage(context);
   XFreeGC(context->Connection->XDisplay, context->Gc);
   ReleaseGdiConnection(context->Connection);
   delete context;

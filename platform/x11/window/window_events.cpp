@@ -48,9 +48,9 @@ void OnButtonPress(const XButtonEvent& button) {
   std::lock_guard<std::mutex> lock(shared.Lock);
   NoteButtonPress(&shared.Pointer, button.button, button.x, button.y);
   if (int32_t step = WheelStep(button.button); step != 0) {
-    PushEvent(&shared.Events, {EventMouseWheel, button.x, button.y, step, 0});
+    PushEvent(&shared.Events, {EventMouseWheel, shared.Pointer.X, shared.Pointer.Y, step, 0});
   } else if (int32_t bit = ButtonBit(button.button); bit != 0) {
-    PushEvent(&shared.Events, {EventMouseDown, button.x, button.y, bit, 0});
+    PushEvent(&shared.Events, {EventMouseDown, shared.Pointer.X, shared.Pointer.Y, bit, 0});
   }
 }
 
@@ -59,7 +59,7 @@ void OnButtonRelease(const XButtonEvent& button) {
   std::lock_guard<std::mutex> lock(shared.Lock);
   NoteButtonRelease(&shared.Pointer, button.button, button.x, button.y);
   if (int32_t bit = ButtonBit(button.button); bit != 0) {
-    PushEvent(&shared.Events, {EventMouseUp, button.x, button.y, bit, 0});
+    PushEvent(&shared.Events, {EventMouseUp, shared.Pointer.X, shared.Pointer.Y, bit, 0});
   }
 }
 
@@ -67,7 +67,7 @@ void OnMotion(const XMotionEvent& motion) {
   RuntimeShared& shared = SharedRuntime();
   std::lock_guard<std::mutex> lock(shared.Lock);
   NotePointerAt(&shared.Pointer, motion.x, motion.y);
-  PushEvent(&shared.Events, {EventMouseMove, motion.x, motion.y, 0, 0});
+  PushEvent(&shared.Events, {EventMouseMove, shared.Pointer.X, shared.Pointer.Y, 0, 0});
 }
 
 void OnEnter(const XCrossingEvent& crossing) {

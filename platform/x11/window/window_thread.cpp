@@ -108,13 +108,15 @@ std::string PrepareWindowThread() {
   return {};
 }
 
-void RunWindowThread(int32_t width, int32_t height, int32_t /*scale*/,
+void RunWindowThread(int32_t width, int32_t height, int32_t scale,
                      std::promise<OpenOutcome> outcome) {
   WindowConnection connection;
   OpenOutcome result;
   const std::string caption = NameWithoutFolderOrExtension(program_invocation_short_name);
-  if (CreateGraphicsWindow(&connection, width, height, caption, &result.Failure)) {
+  // The window is made in device pixels; the GDI stand-in scales the program's pixels up.
+  if (CreateGraphicsWindow(&connection, width * scale, height * scale, caption, &result.Failure)) {
     HWND__& native = NativeWindow();
+    native.Scale = scale;
     native.DisplayName = DisplayString(connection.XDisplay);
     native.Window = connection.Client;
     native.DrawingDisplay = connection.DrawingDisplay;

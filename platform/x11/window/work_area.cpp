@@ -9,6 +9,7 @@
 
 #include "monitors.h"
 #include "window/graphics_window.h"
+#include "window_backend.h"
 #include "window_manager.h"
 #include "window_placement.h"
 #include "window_property.h"
@@ -93,7 +94,9 @@ bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   const ScreenRect area = WorkAreaOn(probe.XDisplay, probe.Root, monitor);
   const ScreenRect room = ClientRoomIn(area, ExpectedFrame(&probe));
   CloseRuntimeDisplay(probe.XDisplay);
-  *clientWidth = room.Width;
-  *clientHeight = room.Height;
+  // In the program's pixels, which the window shows scaled up.
+  const int32_t scale = ChosenWindowScale();
+  *clientWidth = room.Width / scale;
+  *clientHeight = room.Height / scale;
   return true;
 }
