@@ -30,7 +30,7 @@ esac
 # compositor draws none, and generates its protocols' code from wayland-protocols' XML.
 run_packages=(
   cmake g++ make pkg-config
-  libx11-dev libxext-dev libxrandr-dev
+  libx11-dev libxext-dev libxrandr-dev libxrender-dev
   libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
   libjpeg62-turbo-dev libexif-dev libpixman-1-dev libpng-dev
   libgif-dev libtiff-dev libwebp-dev libheif-dev liblcms2-dev libdbus-1-dev

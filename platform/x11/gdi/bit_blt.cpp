@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi_records.h"
+#include "render_scaling.h"
 #include "scaled_blit.h"
 #include "x11_errors.h"
 
@@ -94,21 +95,21 @@ void ForgetTransfer(HGDIOBJ__* section) {
 
 namespace {
 
-// Puts the rectangle of the image, whose pending put has been waited for.
-BOOL PutImage(HDC target, HGDIOBJ__* image, const BlitRect& rect) {
+// Puts the rectangle of the image into the drawable, the image's pending put waited for. A
+// shared-memory put's trap stays open until the put is waited for.
+BOOL PutImage(HDC target, Drawable drawable, GC gc, HGDIOBJ__* image, const BlitRect& rect) {
   Display* display = target->Connection->XDisplay;
   BeginXErrorTrap(display);
   if (image->UsesShm) {
-    // The trap stays open until the put is waited for.
-    XShmPutImage(display, target->Target, target->Gc, image->Image, rect.SourceX, rect.SourceY,
-                 rect.X, rect.Y, rect.Width, rect.Height, True);
+    XShmPutImage(display, drawable, gc, image->Image, rect.SourceX, rect.SourceY, rect.X, rect.Y,
+                 rect.Width, rect.Height, True);
     XFlush(display);
     image->TransferPending = true;
     PendingSection = image;
     return TRUE;
   }
-  XPutImage(display, target->Target, target->Gc, image->Image, rect.SourceX, rect.SourceY, rect.X,
-            rect.Y, rect.Width, rect.Height);
+  XPutImage(display, drawable, gc, image->Image, rect.SourceX, rect.SourceY, rect.X, rect.Y,
+            rect.Width, rect.Height);
   return RecordBlitError(display, EndXErrorTrap(display)) == Success ? TRUE : FALSE;
 }
 
@@ -124,9 +125,30 @@ BOOL PutScaled(HDC target, const HGDIOBJ__* section, const BlitRect& rect) {
               static_cast<size_t>(section->Width),
               to + static_cast<size_t>(rect.SourceY) * scale * scaled->Width + rect.SourceX * scale,
               static_cast<size_t>(scaled->Width), rect.Width, rect.Height, scale);
-  return PutImage(target, scaled,
+  return PutImage(target, target->Target, target->Gc, scaled,
                   {rect.X * scale, rect.Y * scale, rect.Width * scale, rect.Height * scale,
                    rect.SourceX * scale, rect.SourceY * scale});
+}
+
+// Into the pixmap at the section's own place, waited for, then XRender scales it into the
+// window. The put is waited for at once, so that the section is free and nothing waits for
+// the server's scaling pass: it overlaps the program's next frame. (A pixmap over shared
+// memory, copied into on the program's side, measured no faster.)
+BOOL PutRenderScaled(HDC target, const HGDIOBJ__* section, const BlitRect& rect) {
+  Display* display = target->Connection->XDisplay;
+  const RenderScaling* render = target->Render;
+  BeginXErrorTrap(display);
+  if (section->UsesShm) {
+    XShmPutImage(display, render->Source, target->Gc, section->Image, rect.SourceX, rect.SourceY,
+                 rect.SourceX, rect.SourceY, rect.Width, rect.Height, False);
+  } else {
+    XPutImage(display, render->Source, target->Gc, section->Image, rect.SourceX, rect.SourceY,
+              rect.SourceX, rect.SourceY, rect.Width, rect.Height);
+  }
+  if (RecordBlitError(display, EndXErrorTrap(display)) != Success) return FALSE;
+  CompositeScaled(target, rect.X, rect.Y, rect.Width, rect.Height, rect.SourceX, rect.SourceY);
+  XFlush(display);
+  return TRUE;
 }
 
 }  // namespace
@@ -145,6 +167,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   if (!ClipToSection(section, &rect)) return TRUE;
   WaitForTransfer(PendingSection);
   if (section->BottomUpBits != nullptr) CopyBottomUpRows(section, rect);
-  if (target->Scale > 1) return PutScaled(target, section, rect);
-  return PutImage(target, section, rect);
+  if (target->Scale == 1) return PutImage(target, target->Target, target->Gc, section, rect);
+  if (!ReadyRenderScaling(target, section)) return PutScaled(target, section, rect);
+  return PutRenderScaled(target, section, rect);
 }

@@ -20,14 +20,27 @@ struct GdiConnection {
 
 enum class DcKind { Window, Memory };
 
+// A window DC's scale-up on the server (render_scaling.h): a pixmap of the section's size (put
+// into with the window DC's GC, of the same depth), its picture with the transform and the
+// window's picture.
+struct RenderScaling {
+  Pixmap Source = 0;
+  XID SourcePicture = 0;
+  XID WindowPicture = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
 struct HDC__ {  // NOLINT(bugprone-reserved-identifier): the handle's own record name
   DcKind Kind = DcKind::Window;
   GdiConnection* Connection = nullptr;
-  Window Target = 0;              // window DC: the window drawn into
-  GC Gc = nullptr;                // window DC: graphics_exposures off
-  HGDIOBJ__* Selected = nullptr;  // memory DC: the section (or default bitmap) selected
-  int Scale = 1;                  // window DC: device pixels per program pixel, each way
-  HGDIOBJ__* Scaled = nullptr;    // window DC at a scale above 1: the device-size image put
+  Window Target = 0;                // window DC: the window drawn into
+  GC Gc = nullptr;                  // window DC: graphics_exposures off
+  HGDIOBJ__* Selected = nullptr;    // memory DC: the section (or default bitmap) selected
+  int Scale = 1;                    // window DC: device pixels per program pixel, each way
+  RenderScaling* Render = nullptr;  // window DC at a scale above 1: XRender scales it up,
+  bool RenderRefused = false;       // unless the server cannot; then
+  HGDIOBJ__* Scaled = nullptr;      // the device-size image filled here is put
 };
 
 enum class ObjectKind { DefaultBitmap, Section };

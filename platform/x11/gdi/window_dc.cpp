@@ -1,6 +1,7 @@
 // The window's device context: an X connection of its own and a GC for the blits.
 #include "gdi_records.h"
 #include "native_window.h"
+#include "render_scaling.h"
 #include "scaled_blit.h"
 
 HDC GetDC(HWND window) {
@@ -27,6 +28,7 @@ int ReleaseDC(HWND window, HDC context) {
       context->Target != window->Window) {
     return 0;
   }
+  DestroyRenderScaling(context);
   DestroyScaledImage(context);
   XFreeGC(context->Connection->XDisplay, context->Gc);
   ReleaseGdiConnection(context->Connection);
