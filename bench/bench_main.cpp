@@ -86,6 +86,41 @@ double StepRowsAndFlatness(const std::map<std::string, Figure>& f, bool inside) 
   return Divide(most, least);
 }
 
+double Milliseconds(const std::map<std::string, Figure>& f, const std::string& name) {
+  return Get(f, "scaled-present/" + name, false) / 1e6;
+}
+
+// The present at scale 2 on a 3840 x 2160 screen: 1848 x 1320 for the default picture, 3840 x
+// 2160 for the largest window.
+void ScaledPresentRows(const std::map<std::string, Figure>& f) {
+  for (const char* size : {"default", "largest"}) {
+    const std::string sides = std::string(size) == "default" ? "1848 x 1320" : "3840 x 2160";
+    const std::string name = size;
+    Row(("present 2 x " + sides + ", XRender, in a frame").c_str(),
+        Milliseconds(f, name + "/xrender/in-a-frame"), "ms");
+    Row(("present 2 x " + sides + ", widened, in a frame").c_str(),
+        Milliseconds(f, name + "/widened/in-a-frame"), "ms");
+    Row(("XRender's pass " + sides + ", waited for").c_str(),
+        Milliseconds(f, name + "/xrender-pass"), "ms");
+    Row(("widened present " + sides + ", back to back").c_str(),
+        Milliseconds(f, name + "/widened/back-to-back"), "ms");
+  }
+  Row("3840 x 2160 put unscaled, back to back", Milliseconds(f, "largest/unscaled-put"), "ms");
+}
+
+void ScaledPresentRatios(const std::map<std::string, Figure>& f) {
+  Ratio("present 2 x 3840 x 2160 in a frame / 1.5 ms",
+        Divide(Milliseconds(f, "largest/xrender/in-a-frame"), 1.5), "<= 1.0");
+  Ratio("put and XRender's pass / widened, 3840 x 2160",
+        Divide(
+            Milliseconds(f, "largest/xrender/in-a-frame") + Milliseconds(f, "largest/xrender-pass"),
+            Milliseconds(f, "largest/widened/back-to-back")),
+        "");
+  Ratio("XRender's pass / unscaled put, 3840 x 2160",
+        Divide(Milliseconds(f, "largest/xrender-pass"), Milliseconds(f, "largest/unscaled-put")),
+        "");
+}
+
 void PrintTable(const std::map<std::string, Figure>& f, const std::map<std::string, Figure>& fast) {
   std::printf("\nvendrasil bench: medians; path chosen: %s\n", StepPathName(ChosenStepPath()));
   std::printf("| %-44s | %17s | %-9s |\n", "benchmark", "median", "target");
@@ -127,6 +162,7 @@ void PrintTable(const std::map<std::string, Figure>& f, const std::map<std::stri
   Row("whole frame besides the pause", frame, "ms");
   Row("whole frame's rate, its pause included", FrameRate(f, "frame/default"), "FPS");
   Row("frames back to back, no pause at all", Get(f, "frame/back-to-back", false) / 1e6, "ms");
+  ScaledPresentRows(f);
 
   Ratio("step / two readings, default, pointer inside", Divide(step, readings), "<= 1.25");
   Ratio("step / two readings, default, pointer away", Divide(away, readings), "<= 1.25");
@@ -143,21 +179,30 @@ void PrintTable(const std::map<std::string, Figure>& f, const std::map<std::stri
   Ratio("own arc tangent / SLEEF's, both called", Divide(ownArcTangent, sleefArcTangent), "<= 1.0");
   Ratio("whole frame / bare loop, besides the pause", Divide(frame, bareLoop), "<= 1.2");
   Ratio("clear / memset", Divide(Get(f, "clear", false), Get(f, "memset", false)), "<= 1.5");
+  ScaledPresentRatios(f);
   // For scripts/bench.sh, which sets the real program's caption against it.
   std::printf("bench: bare loop %.1f FPS\n", bareRate);
 }
 
 XvfbServer SharedMemoryServer;
 XvfbServer PlainServer;
+XvfbServer HighDpiServer;
+XvfbServer HighDpiServerWithoutRender;
 
 void StopServers() {
+  StopXvfb(&HighDpiServerWithoutRender);
+  StopXvfb(&HighDpiServer);
   StopXvfb(&PlainServer);
   StopXvfb(&SharedMemoryServer);
 }
 
-bool StartServer(XvfbServer* server, bool mitShm) {
+bool StartServer(XvfbServer* server, bool mitShm, int width = 1280, int height = 1024,
+                 bool render = true) {
   XvfbOptions options;
   options.MitShm = mitShm;
+  options.Width = width;
+  options.Height = height;
+  options.Render = render;
   std::string error;
   if (StartXvfb(server, &error, options)) return true;
   std::fprintf(stderr, "vendrasil_bench: %s\n", error.c_str());
@@ -171,7 +216,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The servers go away however the process ends, EndProgram's exit included.
   std::atexit(StopServers);
-  if (!StartServer(&SharedMemoryServer, true) || !StartServer(&PlainServer, false)) return 1;
+  if (!StartServer(&SharedMemoryServer, true) || !StartServer(&PlainServer, false) ||
+      !StartServer(&HighDpiServer, true, 3840, 2160) ||
+      !StartServer(&HighDpiServerWithoutRender, true, 3840, 2160, false)) {
+    return 1;
+  }
   // The whole frame runs on the program's own window, opened on the MIT-SHM server.
   setenv("DISPLAY", SharedMemoryServer.Name.c_str(), 1);
   SelectDriver("GDI");
@@ -180,6 +229,7 @@ int main(int argc, char** argv) {
   RegisterSceneBenchmarks();
   RegisterArcTangentBenchmarks();
   RegisterSurfaceBenchmarks(servers);
+  RegisterScaledPresentBenchmarks(HighDpiServer.Name, HighDpiServerWithoutRender.Name);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTable(reporter.Figures, reporter.Fastest);

@@ -19,3 +19,7 @@ struct BenchServers {
 void RegisterSceneBenchmarks();
 void RegisterArcTangentBenchmarks();
 void RegisterSurfaceBenchmarks(const BenchServers& servers);
+// The scaled present's benchmarks, on 3840 x 2160 servers with MIT-SHM, one with XRender and
+// one without.
+void RegisterScaledPresentBenchmarks(const std::string& renderDisplay,
+                                     const std::string& plainDisplay);

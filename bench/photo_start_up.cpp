@@ -36,17 +36,6 @@ struct StartUp {
   long Particles = -1;
 };
 
-// The number after "#Particles: ", its thousands separators left out.
-long CaptionParticles(const std::string& caption) {
-  const size_t at = caption.find("#Particles: ");
-  if (at == std::string::npos) return -1;
-  std::string digits;
-  for (size_t i = at + 12; i < caption.size() && caption[i] != ' '; ++i) {
-    if (caption[i] >= '0' && caption[i] <= '9') digits += caption[i];
-  }
-  return digits.empty() ? -1 : std::atol(digits.c_str());
-}
-
 // A frame is on the screen once the corners show the background rather than the window's
 // black and some particle shows.
 bool FrameShown(const Screenshot& shot) {
@@ -74,7 +63,7 @@ bool RunOnce(const XvfbServer& server, Display* probe, const std::string& progra
     run->RssKb = ResidentKilobytes(launched.Pid);
     run->PeakKb = PeakResidentKilobytes(launched.Pid);
     ReadClientSize(probe, window, &run->Width, &run->Height);
-    run->Particles = CaptionParticles(ReadUtf8Caption(probe, window));
+    run->Particles = CaptionParticleCount(ReadUtf8Caption(probe, window));
     SendCloseRequest(probe, window);
   }
   int status = 0;

@@ -11,7 +11,8 @@ repetitions=${1:-9}
 
 echo "bench: configuring and building into build-bench/"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --target vendrasil_bench vendrasil -j"$(nproc)" >/dev/null
+cmake --build build-bench --target vendrasil_bench vendrasil vendrasil_photo_frame_rate \
+  vendrasil_make_test_picture -j"$(nproc)" >/dev/null
 
 echo "bench: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
   "load $(cut -d' ' -f1-3 /proc/loadavg), clock source" \
@@ -57,5 +58,14 @@ awk -v caption="$median" -v bare="$bare" 'BEGIN {
   printf "| %-44s | %10.2f %-6s | %-9s |\n", "caption FPS, median of ten", caption, "FPS", ""
   printf "| %-44s | %10.2f x      | %-9s |\n", "caption / the bare loop'"'"'s frame rate", (bare > 0 ? caption / bare : 0), ">= 0.95"
 }'
+
+# The phone photo on a high-DPI screen: the caption's frame rate on a 3840 x 2160 screen at
+# scale 2 against a 1920 x 1080 one at scale 1, the screens taken in turn, three rounds of
+# seven readings (bench/photo_frame_rate.cpp).
+photo="build-bench/bench/phone-4032x3024.jpg"
+[ -s "$photo" ] || build-bench/tests/e2e/vendrasil_make_test_picture 4032 3024 "$photo" photo 1
+echo "bench: the phone photo's caption FPS, pointer in the window's middle, medians of 3 x 7:"
+build-bench/bench/vendrasil_photo_frame_rate 3 7 build-bench/src/app/vendrasil "$photo"
+
 # The load at the end too: the machine is shared, and a ratio is worth as much as its run.
 echo "bench: load $(cut -d' ' -f1-3 /proc/loadavg) at the end"

@@ -196,4 +196,15 @@ int CaptionFrameRate(const std::string& caption) {
   return std::stoi(digits);
 }
 
+long CaptionParticleCount(const std::string& caption) {
+  const std::string marker = "#Particles: ";
+  const size_t at = caption.find(marker);
+  if (at == std::string::npos) return -1;
+  std::string digits;
+  for (size_t i = at + marker.size(); i < caption.size() && caption[i] != ' '; ++i) {
+    if (caption[i] >= '0' && caption[i] <= '9') digits += caption[i];
+  }
+  return digits.empty() ? -1 : std::stol(digits);
+}
+
 void TolerateVanishedWindows() { XSetErrorHandler(IgnoreVanishedWindow); }

@@ -57,6 +57,9 @@ void StartCaptionWatch(CaptionWatch* watch, Display* display, Window window);
 bool WaitForCaptionUpdates(CaptionWatch* watch, int more, int timeoutMs);
 // The frame count the caption shows after "FPS: ", or -1 when it shows none.
 int CaptionFrameRate(const std::string& caption);
+// The particle count the caption shows after "#Particles: ", its thousands separators left
+// out; -1 when it shows none.
+long CaptionParticleCount(const std::string& caption);
 
 // Replaces Xlib's default error handler, which ends the process, for a test process that runs
 // no window code of its own: a window that vanishes while the test reads it (a program that

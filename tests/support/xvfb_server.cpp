@@ -34,6 +34,10 @@ constexpr int StopTimeoutMs = 5000;
     args.push_back("-extension");
     args.push_back("MIT-SHM");
   }
+  if (!options.Render) {
+    args.push_back("-extension");
+    args.push_back("RENDER");
+  }
   if (!options.Authority.empty()) {
     args.push_back("-auth");
     args.push_back(options.Authority.c_str());

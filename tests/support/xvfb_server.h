@@ -11,6 +11,7 @@ struct XvfbOptions {
   int Height = 1024;
   int Depth = 24;
   bool MitShm = true;     // false: the server offers no MIT-SHM, as a remote display would not
+  bool Render = true;     // false: the server offers no XRender
   std::string Authority;  // not empty: the server lets in only clients with a cookie of this file
   int MostClients = 0;    // not 0: the server's client limit (64 at least)
 };
