@@ -52,6 +52,17 @@ bool WholeFrameShown(const Screenshot& shot) {
   return true;
 }
 
+int CountInDisk(const Screenshot& shot, int cx, int cy, int radius, bool background) {
+  int count = 0;
+  for (int y = cy - radius; y <= cy + radius; ++y) {
+    for (int x = cx - radius; x <= cx + radius; ++x) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
+      if ((shot.At(x, y) == BackgroundColour) == background) ++count;
+    }
+  }
+  return count;
+}
+
 void ProgramOnServer::SetUp() { TolerateVanishedWindows(); }
 
 void ProgramOnServer::TearDown() {

@@ -37,6 +37,9 @@ struct Box {
 };
 inline constexpr Box AlwaysPicture = {400, 250, 570, 435};  // covered at every phase
 inline constexpr Box Reachable = {300, 170, 670, 515};      // no particle ever leaves it
+// The default picture's centre at home.
+inline constexpr int CentreX = 462;
+inline constexpr int CentreY = 330;
 // The prefix of every caption the program sets.
 inline constexpr const char* CaptionPrefix = "Vendrasil v1 / ";
 
@@ -110,3 +113,6 @@ void PrintTo(const ProgramKind* kind, std::ostream* out);
 // show the background. Until the first frame lands the window shows the runtime's black, and
 // a frame may land part by part.
 bool WholeFrameShown(const Screenshot& shot);
+
+// The pixels within `radius` of (cx, cy) that show the background (`background`) or not.
+int CountInDisk(const Screenshot& shot, int cx, int cy, int radius, bool background);

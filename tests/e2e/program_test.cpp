@@ -14,19 +14,6 @@ namespace {
 
 constexpr int XvfbScreenWidth = 1280;
 constexpr int XvfbScreenHeight = 1024;
-constexpr int CentreX = 462;  // the picture's centre at home
-constexpr int CentreY = 330;
-
-int CountInDisk(const Screenshot& shot, int cx, int cy, int radius, bool background) {
-  int count = 0;
-  for (int y = cy - radius; y <= cy + radius; ++y) {
-    for (int x = cx - radius; x <= cx + radius; ++x) {
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
-      if ((shot.At(x, y) == BackgroundColour) == background) ++count;
-    }
-  }
-  return count;
-}
 
 int DiskArea(int radius) {
   int area = 0;

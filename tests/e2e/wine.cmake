@@ -95,7 +95,7 @@ if(VENDRASIL_WINE_TESTS)
 
   vendrasil_add_e2e_test(e2e_wine_tests
     SOURCES program_test.cpp start_up_failure_test.cpp input_flood_test.cpp photo_test.cpp
-            wine_formats_test.cpp wine_desktop_test.cpp wine_program.cpp
+            wine_formats_test.cpp wine_desktop_test.cpp wine_program.cpp scale_test.cpp
     LABELS wine
     FILTER "Wine/*"
     PROPERTIES ${wine_test_properties})

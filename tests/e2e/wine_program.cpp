@@ -97,6 +97,21 @@ bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& argume
   return Launch(program, "timeout", options);
 }
 
+bool SetWineDotsPerInch(int dotsPerInch) {
+  LaunchedProgram reg;
+  if (!LaunchWine(&reg,
+                  {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                   "REG_DWORD", "/d", std::to_string(dotsPerInch), "/f"},
+                  nullptr, nullptr)) {
+    return false;
+  }
+  int status = -1;
+  const bool ended = WaitForExit(&reg, PatientMs, &status);
+  // The registry is written out once the server has gone; the next program reads it then.
+  EndUnderWine(&reg);
+  return ended && status == 0;
+}
+
 const ProgramKind WindowsProgramUnderWine = {
     "Wine",
     VENDRASIL_WINDOWS_PROGRAM,

@@ -22,3 +22,7 @@ bool LaunchUnderWineWith(LaunchedProgram* program, const std::string& exe,
 // when not null. program->Pid is that of `timeout`.
 bool LaunchWine(LaunchedProgram* program, const std::vector<std::string>& arguments,
                 const char* display, const char* locale);
+
+// Sets the display's dots per inch in the tests' prefix (LogPixels), as Windows' display
+// settings do, for the Wine programs started from now on; false when Wine did not take it.
+bool SetWineDotsPerInch(int dotsPerInch);

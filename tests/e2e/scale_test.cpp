@@ -1,0 +1,190 @@
+// A high-DPI desktop: the window shows each of the program's pixels as a block of the
+// desktop's whole factor, while the particles, their count and the pointer stay in the
+// program's own pixels.
+#include "tests/e2e/program_fixture.h"
+
+#ifdef VENDRASIL_WINE_TESTS
+#include "tests/e2e/wine_program.h"
+#endif
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int HighDpiScreenWidth = 3840;
+constexpr int HighDpiScreenHeight = 2160;
+constexpr char Dpi192[] = "Xft.dpi:\t192\n";
+
+// The resource database on the root window, as xrdb leaves it for the desktop's programs.
+void SetResources(Display* display, const std::string& text) {
+  XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                  static_cast<int>(text.size()));
+  XSync(display, False);
+}
+
+// An environment variable for the programs the test starts, set for one case.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (value != nullptr) setenv(name, value, 1);
+  }
+  ~ScopedVariable() { unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+};
+
+// The shot in the program's pixels when every scale x scale block of it is of one colour;
+// empty (0 x 0) when one is not, or the shot's sides are no multiple of the scale.
+Screenshot InProgramPixels(const Screenshot& shot, int scale) {
+  if (shot.Width % scale != 0 || shot.Height % scale != 0) return {};
+  Screenshot small;
+  small.Width = shot.Width / scale;
+  small.Height = shot.Height / scale;
+  small.Pixels.reserve(static_cast<size_t>(small.Width) * small.Height);
+  for (int y = 0; y < shot.Height; y += scale) {
+    for (int x = 0; x < shot.Width; x += scale) {
+      const uint32_t corner = shot.At(x, y);
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          if (shot.At(x + dx, y + dy) != corner) return {};
+        }
+      }
+      small.Pixels.push_back(corner);
+    }
+  }
+  return small;
+}
+
+struct ScaleCase {
+  const char* Name;
+  const char* Resources;  // the root window's resource database
+  const char* GdkScale;   // null: unset
+  std::vector<std::string> Arguments;
+  int Scale;  // the one the window is to show
+  // What the server offers: XRender scales the pixels up there, else the program does.
+  bool Render = true;
+  bool MitShm = true;
+};
+
+const ScaleCase ScaleCases[] = {
+    {"Xft.dpi 192", Dpi192, nullptr, {}, 2},
+    {"GDK_SCALE=2", "", "2", {}, 2},
+    {"GDK_SCALE=1 over Xft.dpi 192", Dpi192, "1", {}, 1},
+    {"Xft.dpi 144 (150 %) rounds down", "Xft.dpi:\t144\n", nullptr, {}, 1},
+    {"--scale=1 over Xft.dpi 192: the window of a plain screen", Dpi192, nullptr, {"--scale=1"}, 1},
+    {"--scale=3 over GDK_SCALE=2", "", "2", {"--scale=3"}, 3},
+    {"no XRender: scaled on the program's side", Dpi192, nullptr, {}, 2, false},
+    {"no XRender, --scale=3", "", nullptr, {"--scale=3"}, 3, false},
+    {"no MIT-SHM: XRender over a plain put", Dpi192, nullptr, {}, 2, true, false},
+    {"neither", Dpi192, nullptr, {}, 2, false, false},
+};
+
+XvfbOptions HighDpiScreen(bool render = true, bool mitShm = true) {
+  XvfbOptions options;
+  options.Width = HighDpiScreenWidth;
+  options.Height = HighDpiScreenHeight;
+  options.Render = render;
+  options.MitShm = mitShm;
+  return options;
+}
+
+class ScaledWindowTest : public ProgramOnServer {
+ protected:
+  // The window is the scale times the program's 924 x 660; the count is the picture's; the
+  // frame read back is in whole blocks, the background everywhere the particles cannot reach;
+  // and the pointer at a device position makes the hole at its place in the program's pixels.
+  void ExpectScaledWindow(int scale) {
+    int width = 0, height = 0;
+    ReadClientSize(probe_, window_, &width, &height);
+    EXPECT_EQ(width, DefaultClientWidth * scale);
+    EXPECT_EQ(height, DefaultClientHeight * scale);
+    const std::string caption = ReadUtf8Caption(probe_, window_);
+    EXPECT_EQ(caption.rfind("Vendrasil v1 / #Particles: 69,696 / FPS: ", 0), 0u) << caption;
+    // With the pointer away, the whole frame in blocks.
+    auto wholeFrame = [&](const Screenshot& shot) {
+      return WholeFrameShown(InProgramPixels(shot, scale));
+    };
+    EXPECT_TRUE(wholeFrame(ShotWhen(wholeFrame))) << "the frame is not shown in whole blocks";
+    // The device pixel in the middle of the block of the picture's centre.
+    MovePointer(probe_, window_, CentreX * scale + scale / 2, CentreY * scale + scale / 2);
+    auto holeAtPointer = [&](const Screenshot& shot) {
+      const Screenshot small = InProgramPixels(shot, scale);
+      return small.Width == DefaultClientWidth &&
+             CountInDisk(small, CentreX, CentreY, 40, false) <= 4;
+    };
+    EXPECT_TRUE(holeAtPointer(ShotWhen(holeAtPointer)))
+        << "no hole at the pointer's place in the program's pixels, or not in whole blocks";
+  }
+};
+
+using LinuxScaleTest = ScaledWindowTest;
+
+// The desktop's scale as GTK and Qt read it, and --scale over it; on servers with and without
+// XRender and MIT-SHM, which change how the pixels are scaled up, not what shows.
+TEST_F(LinuxScaleTest, TheWindowIsTheProgramsPixelsInBlocksOfTheDesktopsScale) {
+  for (const ScaleCase& c : ScaleCases) {
+    SCOPED_TRACE(c.Name);
+    StartServer(HighDpiScreen(c.Render, c.MitShm));
+    SetResources(probe_, c.Resources);
+    ScopedVariable gdkScale("GDK_SCALE", c.GdkScale);
+    StartProgram(nullptr, "C", c.Arguments);
+    ExpectScaledWindow(c.Scale);
+    TapKey(probe_, XK_Escape);
+    EXPECT_EQ(ExitStatusWithin(), 0);
+    // A server without XRender gets the same picture and one warning.
+    const bool warned = program_.Stderr.find("(no XRender)") != std::string::npos;
+    EXPECT_EQ(warned, !c.Render && c.Scale > 1) << program_.Stderr;
+  }
+}
+
+#ifdef VENDRASIL_WINE_TESTS
+// Windows' scale is the display's dots per inch, LogPixels in the prefix's registry; each case
+// sets it and the prefix is given back its 96 after.
+class WineScaleTest : public ScaledWindowTest,
+                      public testing::WithParamInterface<const ProgramKind*> {
+ protected:
+  void SetUp() override {
+    kind_ = GetParam();
+    ScaledWindowTest::SetUp();
+  }
+  void TearDown() override {
+    ScaledWindowTest::TearDown();
+    EXPECT_TRUE(SetWineDotsPerInch(96));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Wine, WineScaleTest, testing::Values(&WindowsProgramUnderWine), KindName);
+
+TEST_P(WineScaleTest, TheWindowIsTheProgramsPixelsInBlocksOfTheDisplaysScale) {
+  struct WineCase {
+    const char* Name;
+    int DotsPerInch;
+    std::vector<std::string> Arguments;
+    int Scale;
+  };
+  const WineCase cases[] = {
+      {"LogPixels 192", 192, {}, 2},
+      {"--scale=1 over LogPixels 192: the window of a plain display", 192, {"--scale=1"}, 1},
+  };
+  for (const WineCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartServer(HighDpiScreen());
+    ASSERT_TRUE(SetWineDotsPerInch(c.DotsPerInch));
+    StartProgram(nullptr, "C", c.Arguments);
+    ExpectScaledWindow(c.Scale);
+    TapKey(probe_, XK_Escape);
+    EXPECT_EQ(ExitStatusWithin(), 0);
+  }
+}
+#endif
+
+}  // namespace
