@@ -2,6 +2,7 @@
 // desktop's whole factor, while the particles, their count and the pointer stay in the
 // program's own pixels.
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/xsettings_data.h"
 
 #ifdef VENDRASIL_WINE_TESTS
 #include "tests/e2e/wine_program.h"
@@ -25,6 +26,19 @@ void SetResources(Display* display, const std::string& text) {
   XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                   static_cast<int>(text.size()));
+  XSync(display, False);
+}
+
+// A settings manager of the desktop's, as GNOME's and Xfce's are: a window of the probe's owns
+// the screen's XSETTINGS selection and carries the settings; none for empty data.
+void OwnXSettings(Display* display, const std::vector<unsigned char>& settings) {
+  if (settings.empty()) return;
+  const Window manager =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom type = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+  XChangeProperty(display, manager, type, type, 8, PropModeReplace, settings.data(),
+                  static_cast<int>(settings.size()));
+  XSetSelectionOwner(display, XInternAtom(display, "_XSETTINGS_S0", False), manager, CurrentTime);
   XSync(display, False);
 }
 
@@ -66,8 +80,9 @@ Screenshot InProgramPixels(const Screenshot& shot, int scale) {
 
 struct ScaleCase {
   const char* Name;
-  const char* Resources;  // the root window's resource database
-  const char* GdkScale;   // null: unset
+  const char* Resources;                 // the root window's resource database
+  const char* GdkScale;                  // null: unset
+  std::vector<unsigned char> XSettings;  // the settings manager's, empty for none
   std::vector<std::string> Arguments;
   int Scale;  // the one the window is to show
   // What the server offers: XRender scales the pixels up there, else the program does.
@@ -76,16 +91,27 @@ struct ScaleCase {
 };
 
 const ScaleCase ScaleCases[] = {
-    {"Xft.dpi 192", Dpi192, nullptr, {}, 2},
-    {"GDK_SCALE=2", "", "2", {}, 2},
-    {"GDK_SCALE=1 over Xft.dpi 192", Dpi192, "1", {}, 1},
-    {"Xft.dpi 144 (150 %) rounds down", "Xft.dpi:\t144\n", nullptr, {}, 1},
-    {"--scale=1 over Xft.dpi 192: the window of a plain screen", Dpi192, nullptr, {"--scale=1"}, 1},
-    {"--scale=3 over GDK_SCALE=2", "", "2", {"--scale=3"}, 3},
-    {"no XRender: scaled on the program's side", Dpi192, nullptr, {}, 2, false},
-    {"no XRender, --scale=3", "", nullptr, {"--scale=3"}, 3, false},
-    {"no MIT-SHM: XRender over a plain put", Dpi192, nullptr, {}, 2, true, false},
-    {"neither", Dpi192, nullptr, {}, 2, false, false},
+    {"Xft.dpi 192", Dpi192, nullptr, {}, {}, 2},
+    {"GDK_SCALE=2", "", "2", {}, {}, 2},
+    {"GDK_SCALE=1 over Xft.dpi 192", Dpi192, "1", {}, {}, 1},
+    {"Xft.dpi 144 (150 %) rounds down", "Xft.dpi:\t144\n", nullptr, {}, {}, 1},
+    {"XSETTINGS' window scaling factor 2",
+     "",
+     nullptr,
+     XSettingsData().Integer("Gdk/WindowScalingFactor", 2).Bytes,
+     {},
+     2},
+    {"--scale=1 over Xft.dpi 192: the window of a plain screen",
+     Dpi192,
+     nullptr,
+     {},
+     {"--scale=1"},
+     1},
+    {"--scale=3 over GDK_SCALE=2", "", "2", {}, {"--scale=3"}, 3},
+    {"no XRender: scaled on the program's side", Dpi192, nullptr, {}, {}, 2, false},
+    {"no XRender, --scale=3", "", nullptr, {}, {"--scale=3"}, 3, false},
+    {"no MIT-SHM: XRender over a plain put", Dpi192, nullptr, {}, {}, 2, true, false},
+    {"neither", Dpi192, nullptr, {}, {}, 2, false, false},
 };
 
 XvfbOptions HighDpiScreen(bool render = true, bool mitShm = true) {
@@ -135,6 +161,7 @@ TEST_F(LinuxScaleTest, TheWindowIsTheProgramsPixelsInBlocksOfTheDesktopsScale) {
     SCOPED_TRACE(c.Name);
     StartServer(HighDpiScreen(c.Render, c.MitShm));
     SetResources(probe_, c.Resources);
+    OwnXSettings(probe_, c.XSettings);
     ScopedVariable gdkScale("GDK_SCALE", c.GdkScale);
     StartProgram(nullptr, "C", c.Arguments);
     ExpectScaledWindow(c.Scale);

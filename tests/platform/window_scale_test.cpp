@@ -1,12 +1,18 @@
-// The desktop's scale as a whole factor: from dots per inch, from GDK_SCALE's text and from the
-// resource database's Xft.dpi, in that order of precedence.
+// The desktop's scale as a whole factor: from dots per inch, from GDK_SCALE's text, from the
+// XSETTINGS manager's data and from the resource database's Xft.dpi.
 #include "platform/common/window/window_scale.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/x11/window/desktop_settings.h"
+#include "tests/support/xsettings_data.h"
 
 namespace {
+
+constexpr char Dpi192Resources[] = "Xft.dpi:\t192\n";
 
 TEST(WindowScale, DotsPerInchRoundDownToAWholeFactor) {
   struct Case {
@@ -83,22 +89,52 @@ TEST(DesktopSettings, XftDpiIsReadFromItsOwnLine) {
   }
 }
 
-TEST(DesktopSettings, GdkScaleComesBeforeXftDpi) {
+TEST(DesktopSettings, XSettingsIntegersAreFoundPastOtherSettingsInEitherByteOrder) {
+  for (const bool msb : {false, true}) {
+    SCOPED_TRACE(msb ? "most significant byte first" : "least significant byte first");
+    XSettingsData data(msb);
+    data.Text("Net/ThemeName", "Adwaita").Colour("Gtk/Colour").Integer("Xft/DPI", 196608);
+    data.Integer("Gdk/WindowScalingFactor", 2);
+    int32_t value = 0;
+    EXPECT_TRUE(XSettingsInteger(data.Bytes, "Gdk/WindowScalingFactor", &value));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(XSettingsInteger(data.Bytes, "Xft/DPI", &value));
+    EXPECT_EQ(value, 196608);
+    EXPECT_FALSE(XSettingsInteger(data.Bytes, "Net/ThemeName", &value));  // a text
+    EXPECT_FALSE(XSettingsInteger(data.Bytes, "Xft/DP", &value));
+    // Cut short anywhere, the data gives nothing and reads nothing beyond its end.
+    for (size_t size = 0; size < data.Bytes.size(); ++size) {
+      const std::vector<unsigned char> cut(data.Bytes.begin(), data.Bytes.begin() + size);
+      EXPECT_FALSE(XSettingsInteger(cut, "Gdk/WindowScalingFactor", &value)) << size;
+    }
+  }
+}
+
+TEST(DesktopSettings, GdkScaleComesFirstThenXSettingsThenXftDpi) {
+  const std::vector<unsigned char> scale3 =
+      XSettingsData().Integer("Gdk/WindowScalingFactor", 3).Bytes;
+  const std::vector<unsigned char> dpi192 = XSettingsData().Integer("Xft/DPI", 192 * 1024).Bytes;
   struct Case {
-    const char* GdkScale;
-    const char* Resources;
+    const char* Name;
+    DesktopSettings Desktop;
     int32_t Scale;
   };
   const Case cases[] = {
-      {nullptr, nullptr, 1},         {nullptr, "Xft.dpi:\t192\n", 2},
-      {"3", "Xft.dpi:\t192\n", 3},   {"1", "Xft.dpi:\t192\n", 1},  // the desktop's own say
-      {"1.5", "Xft.dpi:\t192\n", 2},  // no whole factor: Xft.dpi decides
-      {"", "Xft.dpi:\t96\n", 1},     {"2", nullptr, 2},
+      {"nothing said", {}, 1},
+      {"Xft.dpi 192", {nullptr, Dpi192Resources, {}}, 2},
+      {"GDK_SCALE over Xft.dpi", {"3", Dpi192Resources, {}}, 3},
+      {"GDK_SCALE=1, the desktop's own say", {"1", Dpi192Resources, {}}, 1},
+      {"GDK_SCALE 1.5 names no factor: Xft.dpi decides", {"1.5", Dpi192Resources, {}}, 2},
+      {"GDK_SCALE alone", {"2", nullptr, {}}, 2},
+      {"Xft.dpi 96", {"", "Xft.dpi:\t96\n", {}}, 1},
+      {"XSETTINGS' factor over Xft.dpi", {nullptr, Dpi192Resources, scale3}, 3},
+      {"GDK_SCALE over XSETTINGS' factor", {"1", nullptr, scale3}, 1},
+      {"XSETTINGS' Xft/DPI without a resource", {nullptr, nullptr, dpi192}, 2},
+      {"the resource over XSETTINGS' Xft/DPI", {nullptr, "Xft.dpi:\t96\n", dpi192}, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.GdkScale == nullptr ? "unset" : c.GdkScale) << ", "
-                                    << (c.Resources == nullptr ? "no resources" : c.Resources));
-    EXPECT_EQ(DesktopScaleOf(c.GdkScale, c.Resources), c.Scale);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(DesktopScaleOf(c.Desktop), c.Scale);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "knobs.h"
 #include "window_scale.h"
 
 namespace {
@@ -33,7 +34,90 @@ double XftDpiOf(const char* resources) {
   return dotsPerInch > 0.0 ? dotsPerInch : 0.0;
 }
 
-int32_t DesktopScaleOf(const char* gdkScale, const char* resources) {
-  if (const int32_t named = WholeScaleOfText(gdkScale); named != 0) return named;
-  return WholeScaleOfDpi(XftDpiOf(resources));
+namespace {
+
+// The XSETTINGS data read in its own byte order, bounds checked.
+class SettingsReader {
+ public:
+  explicit SettingsReader(const std::vector<unsigned char>& data)
+      : Data(data), MostSignificantFirst(!data.empty() && data[0] == 1) {}
+  bool Has(size_t bytes) const { return At + bytes <= Data.size(); }
+  void Skip(size_t bytes) { At += bytes; }
+  uint32_t Card(size_t bytes) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+      const size_t byte = MostSignificantFirst ? i : bytes - 1 - i;
+      value = (value << 8) | Data[At + byte];
+    }
+    At += bytes;
+    return value;
+  }
+  bool NameIs(const char* name, size_t length) const {
+    return std::strlen(name) == length && std::memcmp(&Data[At], name, length) == 0;
+  }
+
+ private:
+  const std::vector<unsigned char>& Data;
+  bool MostSignificantFirst;
+  size_t At = 0;
+};
+
+constexpr uint32_t IntegerSetting = 0;
+constexpr uint32_t StringSetting = 1;
+constexpr size_t ColourBytes = 8;
+
+size_t Padded(size_t length) { return (length + 3) / 4 * 4; }
+
+// Steps over a setting's value; false when the data is cut short.
+bool SkipValue(SettingsReader* reader, uint32_t type) {
+  if (type == IntegerSetting) {
+    reader->Skip(4);
+    return true;
+  }
+  if (type != StringSetting) {
+    reader->Skip(ColourBytes);
+    return true;
+  }
+  if (!reader->Has(4)) return false;
+  reader->Skip(Padded(reader->Card(4)));
+  return true;
+}
+
+}  // namespace
+
+bool XSettingsInteger(const std::vector<unsigned char>& settings, const char* name,
+                      int32_t* value) {
+  SettingsReader reader(settings);
+  if (!reader.Has(12)) return false;
+  reader.Skip(8);  // the byte order, three unused bytes and the serial
+  for (uint32_t count = reader.Card(4); count > 0; --count) {
+    if (!reader.Has(4)) return false;
+    const uint32_t type = reader.Card(1);
+    reader.Skip(1);
+    const size_t length = reader.Card(2);
+    if (!reader.Has(Padded(length) + 4)) return false;
+    const bool wanted = type == IntegerSetting && reader.NameIs(name, length);
+    reader.Skip(Padded(length) + 4);  // the name and the serial of its last change
+    if (wanted && reader.Has(4)) {
+      *value = static_cast<int32_t>(reader.Card(4));
+      return true;
+    }
+    if (!SkipValue(&reader, type)) return false;
+  }
+  return false;
+}
+
+int32_t DesktopScaleOf(const DesktopSettings& desktop) {
+  if (const int32_t named = WholeScaleOfText(desktop.GdkScale); named != 0) return named;
+  int32_t setting = 0;
+  if (XSettingsInteger(desktop.XSettings, "Gdk/WindowScalingFactor", &setting) && setting >= 1) {
+    return WholeScaleOfDpi(setting * DotsPerInchAtScale1);
+  }
+  if (const double dotsPerInch = XftDpiOf(desktop.Resources); dotsPerInch > 0.0) {
+    return WholeScaleOfDpi(dotsPerInch);
+  }
+  if (XSettingsInteger(desktop.XSettings, "Xft/DPI", &setting) && setting > 0) {
+    return WholeScaleOfDpi(setting / 1024.0);
+  }
+  return 1;
 }

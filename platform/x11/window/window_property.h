@@ -11,3 +11,8 @@
 // be read.
 std::vector<long> ReadWindowProperty(Display* display, Window window, Atom property, Atom type,
                                      long most);
+
+// The window's format-8 property of type `type` as bytes, at most `most` 32-bit units of it;
+// empty likewise.
+std::vector<unsigned char> ReadWindowBytes(Display* display, Window window, Atom property,
+                                           Atom type, long most);
