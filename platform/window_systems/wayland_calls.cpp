@@ -16,8 +16,21 @@ std::string WaylandUnreachable() {
 }
 
 const WindowSystemCalls WaylandCalls = {
-    "wayland",           PrepareWindowThread, RunWindowThread, WakeWindowThread, PostStopRequest,
-    ReleaseWindowThread, QueryWorkArea,       GetDC,           ReleaseDC,        CreateDIBSection,
-    CreateCompatibleDC,  SelectObject,        BitBlt,          GdiFlush,         DeleteDC,
+    "wayland",
+    PrepareWindowThread,
+    RunWindowThread,
+    WakeWindowThread,
+    PostStopRequest,
+    ReleaseWindowThread,
+    QueryWorkArea,
+    DesktopScale,
+    GetDC,
+    ReleaseDC,
+    CreateDIBSection,
+    CreateCompatibleDC,
+    SelectObject,
+    BitBlt,
+    GdiFlush,
+    DeleteDC,
     DeleteObject,
 };

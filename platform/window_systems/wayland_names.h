@@ -11,6 +11,7 @@
 #define PostStopRequest WaylandPostStopRequest
 #define ReleaseWindowThread WaylandReleaseWindowThread
 #define QueryWorkArea WaylandQueryWorkArea
+#define DesktopScale WaylandDesktopScale
 #define GetDC WaylandGetDC
 #define ReleaseDC WaylandReleaseDC
 #define CreateDIBSection WaylandCreateDIBSection

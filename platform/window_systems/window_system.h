@@ -20,6 +20,7 @@ struct WindowSystemCalls {
   void (*PostStop)(HWND window);
   void (*ReleaseThread)();
   bool (*WorkArea)(int32_t* clientWidth, int32_t* clientHeight);
+  int32_t (*Scale)();
   HDC (*GetWindowDC)(HWND window);
   int (*ReleaseWindowDC)(HWND window, HDC context);
   HBITMAP(*CreateSection)

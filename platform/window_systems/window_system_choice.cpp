@@ -90,6 +90,8 @@ bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   return Choose().WorkArea(clientWidth, clientHeight);
 }
 
+int32_t DesktopScale() { return Choose().Scale(); }
+
 HDC GetDC(HWND window) { return ForDrawing()->GetWindowDC(window); }
 
 int ReleaseDC(HWND window, HDC context) { return ForDrawing()->ReleaseWindowDC(window, context); }

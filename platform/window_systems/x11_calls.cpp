@@ -11,6 +11,7 @@ const WindowSystemCalls X11Calls = {
     PostStopRequest,
     ReleaseWindowThread,
     QueryWorkArea,
+    DesktopScale,
     GetDC,
     ReleaseDC,
     CreateDIBSection,

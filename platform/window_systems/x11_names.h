@@ -11,6 +11,7 @@
 #define PostStopRequest X11PostStopRequest
 #define ReleaseWindowThread X11ReleaseWindowThread
 #define QueryWorkArea X11QueryWorkArea
+#define DesktopScale X11DesktopScale
 #define GetDC X11GetDC
 #define ReleaseDC X11ReleaseDC
 #define CreateDIBSection X11CreateDIBSection

@@ -8,6 +8,7 @@
 
 #include "compositor.h"
 #include "window/graphics_window.h"
+#include "window_backend.h"
 #include "window_events.h"
 
 namespace {
@@ -117,3 +118,6 @@ bool QueryWorkArea(int32_t* clientWidth, int32_t* clientHeight) {
   *clientHeight = room.Height;
   return true;
 }
+
+// The compositor scales a window to its output itself: the program's pixels are its pixels.
+int32_t DesktopScale() { return 1; }

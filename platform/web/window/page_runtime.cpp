@@ -42,6 +42,9 @@ std::vector<std::string> WindowSystemNames() { return {"browser"}; }
 
 void SelectWindowSystem(const std::string& /*name*/) {}
 
+// The page's canvas is sized in CSS pixels, which the browser scales to the screen's itself.
+void SetWindowScale(int32_t /*scale*/) {}
+
 void OpenGraphicsWindow(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t /*pages*/,
                         int32_t /*flags*/, int32_t /*refreshRate*/) {
   RuntimeControl& control = Control();
