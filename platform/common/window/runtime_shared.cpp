@@ -1,5 +1,7 @@
 #include "runtime_shared.h"
 
+#include <utility>
+
 RuntimeShared& SharedRuntime() {
   static RuntimeShared* shared = new RuntimeShared;
   return *shared;
@@ -55,4 +57,14 @@ void ResetSharedRuntime(int32_t width, int32_t height, int32_t scale, bool hasFo
   shared.StopRequested = false;
   shared.Hidden = false;
   shared.WindowLost.clear();
+}
+
+RuntimeRequests TakeRuntimeRequests() {
+  RuntimeShared& shared = SharedRuntime();
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  RuntimeRequests requests{shared.StopRequested, shared.CaptionPending,
+                           std::move(shared.PendingCaption)};
+  shared.CaptionPending = false;
+  shared.PendingCaption.clear();
+  return requests;
 }

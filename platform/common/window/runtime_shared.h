@@ -28,6 +28,15 @@ struct RuntimeShared {
 // process ends finds it intact.
 RuntimeShared& SharedRuntime();
 
+// What the program's thread asked of the window thread since it last looked.
+struct RuntimeRequests {
+  bool Stop = false;
+  bool HasCaption = false;
+  std::string Caption;
+};
+// Takes the requests from the record: a caption is taken once.
+RuntimeRequests TakeRuntimeRequests();
+
 // Readies the record for a new window of the client size (in the program's pixels, each shown
 // as scale x scale): empty queues, no wheel steps, no request; the focus as given.
 void ResetSharedRuntime(int32_t width, int32_t height, int32_t scale, bool hasFocus);

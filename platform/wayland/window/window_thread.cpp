@@ -3,7 +3,6 @@
 // pipe wakes it for, until it is told to stop. The GDI stand-in shares the connection from the
 // program's thread, reading its own queue; libwayland lets both threads read the socket.
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,49 +13,17 @@
 #include "caption_text.h"
 #include "native_window.h"
 #include "runtime_shared.h"
+#include "wake_pipe.h"
 #include "window_backend.h"
 #include "window_create.h"
 
 namespace {
-
-// The pipe the program's thread wakes the runtime's thread with: opened before the thread
-// starts, closed once it has ended.
-struct WakePipe {
-  int ReadFd = -1;
-  int WriteFd = -1;
-};
-
-WakePipe& Wake() {
-  static WakePipe pipe;
-  return pipe;
-}
 
 // What the window handle points to while the window is open. Never destroyed: the GDI stand-in
 // may still hold the handle while the process ends.
 HWND__& NativeWindow() {
   static HWND__* window = new HWND__;
   return *window;
-}
-
-struct Requests {
-  bool Stop = false;
-  bool HasCaption = false;
-  std::string Caption;
-};
-
-Requests TakeRequests() {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  Requests requests{shared.StopRequested, shared.CaptionPending, std::move(shared.PendingCaption)};
-  shared.CaptionPending = false;
-  shared.PendingCaption.clear();
-  return requests;
-}
-
-void DrainWakePipe(int fd) {
-  std::array<char, 64> bytes;
-  while (read(fd, bytes.data(), bytes.size()) > 0) {
-  }
 }
 
 // Dispatches what has come in, then blocks until the compositor sends more or the program wakes
@@ -98,7 +65,7 @@ void OnConnectionLost(wl_display* display) {
 void RunEventLoop(WaylandConnection* connection, int wakeFd) {
   bool lost = false;
   while (true) {
-    Requests requests = TakeRequests();
+    RuntimeRequests requests = TakeRuntimeRequests();
     if (requests.Stop) return;
     if (lost) {
       // Only the stop request is left to wait for.
@@ -118,15 +85,7 @@ void RunEventLoop(WaylandConnection* connection, int wakeFd) {
 
 std::vector<std::string> CarriedWindowSystems() { return {"wayland"}; }
 
-std::string PrepareWindowThread() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return std::string("cannot make the window thread's wake-up pipe: ") + std::strerror(errno);
-  }
-  Wake().ReadFd = fds[0];
-  Wake().WriteFd = fds[1];
-  return {};
-}
+std::string PrepareWindowThread() { return OpenWakePipe(); }
 
 // The compositor scales a window to its output itself (its buffer scale stays 1): the window
 // keeps the program's size whatever the desktop's scale.
@@ -142,7 +101,7 @@ void RunWindowThread(int32_t width, int32_t height, int32_t /*scale*/,
     native = {connection.Display, connection.Surface, connection.Globals.Shm, width, height};
     result.Window = &native;
   }
-  int wakeFd = Wake().ReadFd;
+  int wakeFd = WakePipeReadEnd();
   outcome.set_value(std::move(result));
   if (!made) return;
   RunEventLoop(&connection, wakeFd);
@@ -150,21 +109,9 @@ void RunWindowThread(int32_t width, int32_t height, int32_t /*scale*/,
   NativeWindow() = HWND__{};
 }
 
-void WakeWindowThread(HWND /*window*/) {
-  int fd = Wake().WriteFd;
-  if (fd < 0) return;
-  char byte = 1;
-  // A full pipe already holds a wake-up the thread has yet to read.
-  while (write(fd, &byte, 1) < 0 && errno == EINTR) {
-  }
-}
+void WakeWindowThread(HWND /*window*/) { SendWake(); }
 
 // The thread looks for StopRequested whenever it wakes.
 void PostStopRequest(HWND window) { WakeWindowThread(window); }
 
-void ReleaseWindowThread() {
-  WakePipe& wake = Wake();
-  if (wake.ReadFd >= 0) close(wake.ReadFd);
-  if (wake.WriteFd >= 0) close(wake.WriteFd);
-  wake.ReadFd = wake.WriteFd = -1;
-}
+void ReleaseWindowThread() { CloseWakePipe(); }

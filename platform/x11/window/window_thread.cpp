@@ -2,7 +2,6 @@
 // the program's requests (a new caption, the stop), which a byte in a pipe wakes it for, until it
 // is told to stop.
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "caption_text.h"
 #include "native_window.h"
 #include "runtime_shared.h"
+#include "wake_pipe.h"
 #include "window_backend.h"
 #include "window_create.h"
 #include "window_events.h"
@@ -20,38 +20,11 @@
 
 namespace {
 
-// The pipe the program's thread wakes the runtime's thread with: opened before the thread
-// starts, closed once it has ended.
-struct WakePipe {
-  int ReadFd = -1;   // the runtime's thread polls this beside the X connection
-  int WriteFd = -1;  // the program's thread writes a byte here after a request
-};
-
-WakePipe& Wake() {
-  static WakePipe pipe;
-  return pipe;
-}
-
 // What the window handle points to while the window is open. Never destroyed: the GDI stand-in
 // may still hold the handle while the process ends.
 HWND__& NativeWindow() {
   static HWND__* window = new HWND__;
   return *window;
-}
-
-struct Requests {
-  bool Stop = false;
-  bool HasCaption = false;
-  std::string Caption;
-};
-
-Requests TakeRequests() {
-  RuntimeShared& shared = SharedRuntime();
-  std::lock_guard<std::mutex> lock(shared.Lock);
-  Requests requests{shared.StopRequested, shared.CaptionPending, std::move(shared.PendingCaption)};
-  shared.CaptionPending = false;
-  shared.PendingCaption.clear();
-  return requests;
 }
 
 // A window that another client has just destroyed refuses the caption; its DestroyNotify, next
@@ -61,12 +34,6 @@ void SetCaptionTrapped(WindowConnection* connection, const std::string& caption)
   BeginXErrorTrap(connection->XDisplay);
   SetWindowCaption(connection, caption);
   EndXErrorTrap(connection->XDisplay);
-}
-
-void DrainWakePipe(int fd) {
-  std::array<char, 64> bytes;
-  while (read(fd, bytes.data(), bytes.size()) > 0) {
-  }
 }
 
 // Blocks until the server sends something or the program wakes us. Events Xlib has already
@@ -83,7 +50,7 @@ void WaitForActivity(WindowConnection* connection, int wakeFd) {
 
 void RunEventLoop(WindowConnection* connection, int wakeFd) {
   while (true) {
-    Requests requests = TakeRequests();
+    RuntimeRequests requests = TakeRuntimeRequests();
     if (requests.Stop) return;
     if (requests.HasCaption) SetCaptionTrapped(connection, requests.Caption);
     DrainWindowEvents(connection);  // also sends what the requests queued
@@ -99,13 +66,7 @@ std::string PrepareWindowThread() {
   // Before any other Xlib call of the process: the GDI stand-in's connection lives on the
   // program's thread beside ours.
   XInitThreads();
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return std::string("cannot make the window thread's wake-up pipe: ") + std::strerror(errno);
-  }
-  Wake().ReadFd = fds[0];
-  Wake().WriteFd = fds[1];
-  return {};
+  return OpenWakePipe();
 }
 
 void RunWindowThread(int32_t width, int32_t height, int32_t scale,
@@ -123,30 +84,20 @@ void RunWindowThread(int32_t width, int32_t height, int32_t scale,
     connection.DrawingDisplay = nullptr;
     result.Window = &native;
   }
-  int wakeFd = Wake().ReadFd;
+  int wakeFd = WakePipeReadEnd();
   outcome.set_value(std::move(result));
   if (connection.XDisplay == nullptr) return;
   RunEventLoop(&connection, wakeFd);
   DestroyGraphicsWindow(&connection);
 }
 
-void WakeWindowThread(HWND /*window*/) {
-  int fd = Wake().WriteFd;
-  if (fd < 0) return;
-  char byte = 1;
-  // A full pipe already holds a wake-up the thread has yet to read.
-  while (write(fd, &byte, 1) < 0 && errno == EINTR) {
-  }
-}
+void WakeWindowThread(HWND /*window*/) { SendWake(); }
 
 // The thread looks for StopRequested whenever it wakes.
 void PostStopRequest(HWND window) { WakeWindowThread(window); }
 
 void ReleaseWindowThread() {
-  WakePipe& wake = Wake();
-  if (wake.ReadFd >= 0) close(wake.ReadFd);
-  if (wake.WriteFd >= 0) close(wake.WriteFd);
-  wake.ReadFd = wake.WriteFd = -1;
+  CloseWakePipe();
   HWND__& native = NativeWindow();
   if (native.DrawingDisplay != nullptr) {
     CloseDrawingConnection(native.DrawingDisplay);
