@@ -17,7 +17,7 @@ namespace {
 // Above the numbers the tests' Xvfb servers take, and the one "no server" case names.
 constexpr int FirstDisplayNumber = 4200;
 constexpr int LastDisplayNumber = 4999;
-// A client that sends no set-up within this long is left.
+// A client that sends no set-up, or does not close after the answer, within this long is left.
 constexpr int ReadWaitMs = 5000;
 
 // The set-up's answer in the byte order the client asked for.
@@ -182,4 +182,12 @@ void FakeXServer::Answer(int connection) const {
   bool big = false;
   if (!ReadSetUpRequest(connection, &big)) return;
   WriteAll(connection, answer_ == FakeSetUp::Refuse ? Refusal(big, reason_) : Acceptance(big));
+  // Closed only once the client has: a socket closed with the client's next request still
+  // unread is reset, and the reset can throw away the answer before the client reads it.
+  shutdown(connection, SHUT_WR);
+  char unread[256];
+  pollfd ready[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  while (poll(ready, 2, ReadWaitMs) > 0 && ready[1].revents == 0 &&
+         read(connection, unread, sizeof unread) > 0) {
+  }
 }
