@@ -44,7 +44,7 @@ list(JOIN _vendrasil_platforms ", " _vendrasil_platform_names)
 if(WIN32)
   set(_vendrasil_default_platform windows)
 else()
-  set(_vendrasil_default_platform x11)
+  set(_vendrasil_default_platform linux)
 endif()
 set(VENDRASIL_PLATFORM ${_vendrasil_default_platform} CACHE STRING
     "The platform the program is built for: one of ${_vendrasil_platform_names}")

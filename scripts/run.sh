@@ -18,8 +18,10 @@ done
 "$root/scripts/setup-debian.sh" run
 echo "run: configuring and building into $root/build/"
 # Run from the caller's folder, so that CMake makes a relative picture path absolute from there.
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_TESTS=OFF \
-  -DVENDRASIL_BENCHMARKS=OFF "${configure[@]}" >/dev/null
+# The platform is named (the caller's -D options may name another), so that a build/ configured
+# before the default changed still gets the program with both window systems.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_PLATFORM=linux \
+  -DVENDRASIL_TESTS=OFF -DVENDRASIL_BENCHMARKS=OFF "${configure[@]}" >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 echo "run: starting build/src/app/vendrasil ${program[*]}"
 exec "$root/build/src/app/vendrasil" "${program[@]}"

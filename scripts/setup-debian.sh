@@ -25,7 +25,7 @@ esac
 # Building and running: the compiler and CMake, the libraries the program links (the picture
 # formats' decoders, Little CMS for their colour profiles, libdbus for the desktop notification
 # of a failed start; libpng also for the build-time tool that makes the icons). libheif brings
-# its HEVC and AV1 decoders along. The Wayland build (-DVENDRASIL_PLATFORM=wayland) links
+# its HEVC and AV1 decoders along. The program carries Wayland beside X11: it links
 # libwayland-client, xkbcommon and libdecor, whose cairo plugin draws the frame where the
 # compositor draws none, and generates its protocols' code from wayland-protocols' XML.
 run_packages=(

@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build folder. Its dependencies are found by
-# dpkg-shlibdeps from the libraries the program links, and libheif's raised to its fixed version.
+# dpkg-shlibdeps from the libraries the program links, and libheif's raised to its fixed version;
+# the frame's plugin is added by name.
 set(CPACK_PACKAGE_NAME vendrasil)
 set(CPACK_PACKAGE_VENDOR "Vendrasil developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -20,8 +21,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps asks only for the library's interface; libheif before Debian's security update
-# crashes on a damaged HEIC file.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libheif1 (>= 1.15.1-1+deb12u1)")
+# crashes on a damaged HEIC file. libdecor loads the plugin that draws the window's frame where
+# the compositor draws none (GNOME's) at run time, so nothing links it: without it such a window
+# would have no title bar and no close button.
+set(_vendrasil_package_depends "libheif1 (>= 1.15.1-1+deb12u1)")
+if("wayland" IN_LIST VENDRASIL_PLATFORM_PARTS_${VENDRASIL_PLATFORM})
+  string(APPEND _vendrasil_package_depends ", libdecor-0-plugin-1-cairo")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_vendrasil_package_depends}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Files 0644, folders and the program 0755, whatever the builder's umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

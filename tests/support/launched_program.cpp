@@ -35,6 +35,10 @@ int StatusOf(int raw) {
   // not show its line on the desktop of whoever runs the tests.
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
   unsetenv("XDG_RUNTIME_DIR");
+  // The program that carries Wayland too would take the session's compositor over the test's
+  // X server; a test that wants Wayland names its compositor below.
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("WAYLAND_SOCKET");
   for (const auto& [name, value] : options.Environment) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> args;
   args.push_back(const_cast<char*>(path.c_str()));
