@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
-# The caption's frame rate of the Wayland program under a headless sway beside the X11 program's
-# under Xvfb, and the time from the start to the first caption, in the same run on the same
-# machine: three rounds of each, taken in turn so that a slow spell of a shared machine falls
+# The caption's frame rate of the program under a headless sway beside its frame rate under
+# Xvfb, and the time from the start to the first caption, in the same run on the same machine: three rounds of each, taken in turn so that a slow spell of a shared machine falls
 # on both; the pointer away from both windows (a headless sway has no pointer, and the X
 # pointer is put in a corner), so that both draw the same frames.
-# Builds the shipped configuration of each (Release) into build-bench/ and build-bench-wayland/.
+# Builds the shipped program (Release, both window systems) into build-bench/; each arm leaves
+# the other window system's variable out, so that neither can fall back on the other.
 #   bench/wayland_frame_rate.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh test        # Xvfb, sway and the Wayland build's libraries
 scripts/setup-debian.sh screenshot  # xdotool, which reads the X caption and places the pointer
 
-echo "bench: building the X11 program into build-bench/ and the Wayland one into build-bench-wayland/"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+echo "bench: building the program into build-bench/"
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_PLATFORM=linux >/dev/null
 cmake --build build-bench --target vendrasil -j"$(nproc)" >/dev/null
-cmake -S . -B build-bench-wayland -DCMAKE_BUILD_TYPE=Release -DVENDRASIL_PLATFORM=wayland \
-  -DVENDRASIL_TESTS=OFF >/dev/null
-cmake --build build-bench-wayland --target vendrasil -j"$(nproc)" >/dev/null
 echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 work=$(mktemp -d)
@@ -75,9 +72,9 @@ measure() {
   started=$(now_ms)
   if [ "$system" = x11 ]; then
     DISPLAY=$display xdotool mousemove 0 0
-    DISPLAY=$display build-bench/src/app/vendrasil &
+    env -u WAYLAND_DISPLAY DISPLAY="$display" build-bench/src/app/vendrasil &
   else
-    env -u DISPLAY WAYLAND_DISPLAY="$work/run/wayland-1" build-bench-wayland/src/app/vendrasil &
+    env -u DISPLAY WAYLAND_DISPLAY="$work/run/wayland-1" build-bench/src/app/vendrasil &
   fi
   program=$!
   local window=""
