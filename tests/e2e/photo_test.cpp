@@ -222,7 +222,8 @@ TEST_F(PictureSizeTest, ATinyPictureGetsTheLeastWindow) {
 }
 
 // 1200 x 900 asks for a 2100 x 1125 window: fitted into the default 1280 x 1024 screen, and
-// kept as it is with --actual-size (X opens a window larger than the screen).
+// kept as it is with --actual-size (X opens a window larger than the screen), centred on the
+// screen so that the picture's middle, not the grey around it, is what the screen shows.
 TEST_F(PictureSizeTest, ActualSizeKeepsTheWindowThePictureAsksFor) {
   const struct {
     const char* Name;
@@ -249,6 +250,18 @@ TEST_F(PictureSizeTest, ActualSizeKeepsTheWindowThePictureAsksFor) {
       EXPECT_EQ(height, 1125);
       EXPECT_EQ(caption.rfind(std::string(CaptionPrefix) + "#Particles: 270,000 ", 0), 0u)
           << caption;
+      const Window root = DefaultRootWindow(probe_);
+      int left = 0;
+      int top = 0;
+      Window child = None;
+      XTranslateCoordinates(probe_, window_, root, 0, 0, &left, &top, &child);
+      EXPECT_EQ(left, (1280 - 2100) / 2);
+      EXPECT_EQ(top, (1024 - 1125) / 2);
+      // The screen's middle shows the picture's: particles, not the background.
+      EXPECT_TRUE(WaitUntil([&] {
+        const Screenshot screen = TakeScreenshot(probe_, root);
+        return screen.Width == 1280 && screen.At(640, 512) != BackgroundColour;
+      }));
     }
     SendCloseRequest(probe_, window_);
     EXPECT_EQ(ExitStatusWithin(), 0);

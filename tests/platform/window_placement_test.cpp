@@ -50,14 +50,15 @@ TEST(WindowPlacement, CentresTheFramedWindowAsAWholeClearOfThePanels) {
       {"openbox's frame", {0, 0, 1280, 1024}, {}, 924, 660, {1, 1, 20, 1}, 177, 171},
       {"a second monitor", {1920, 56, 1280, 1080}, {}, 924, 660, {4, 4, 30, 4}, 2094, 249},
       {"odd room: the half rounds down", {0, 0, 1001, 700}, {}, 924, 660, {}, 38, 20},
-      {"larger than the monitor: at its corner", {100, 100, 800, 600}, {}, 924, 660, {}, 100, 100},
-      {"a frame that no longer fits", {0, 0, 926, 700}, {}, 924, 660, {1, 1, 50, 1}, 0, 0},
+      // Larger than the room: past its edges alike, the picture's middle on the screen.
+      {"larger than the monitor", {100, 100, 800, 600}, {}, 924, 660, {}, 38, 70},
+      {"a frame that no longer fits", {0, 0, 926, 700}, {}, 924, 660, {1, 1, 50, 1}, 0, -5},
       // Panels: a bottom one the window clears, one it would reach, a top one, a side one with
       // less room beside it than the window needs.
       {"bottom, cleared", FullHd, {0, 0, 1920, 1054}, 924, 660, {1, 1, 20, 1}, 497, 199},
       {"bottom, reached", FullHd, {0, 0, 1920, 1054}, 1085, 1028, {4, 4, 22, 4}, 413, 0},
       {"top, reached", FullHd, {0, 32, 1920, 1048}, 1200, 1019, {1, 1, 20, 0}, 359, 36},
-      {"side, too narrow", FullHd, {64, 0, 1856, 1080}, 1898, 600, {1, 1, 20, 1}, 64, 229},
+      {"side, too narrow", FullHd, {64, 0, 1856, 1080}, 1898, 600, {1, 1, 20, 1}, 42, 229},
   };
   for (const Case& row : Cases) {
     SCOPED_TRACE(row.Name);

@@ -53,13 +53,15 @@ bool RegisterWindowClass(std::string* failure) {
 }
 
 // Along one axis: where the frame starts (`before` and `after` it reaches past the client area)
-// when the client area is centred on the monitor, unless the frame then leaves the work area.
+// when the client area is centred on the monitor, unless the frame then leaves the work area;
+// then the frame is centred on the work area, and one larger than it reaches past both its
+// ends alike, so that the middle of the picture, not its corner, is on the screen.
 LONG PlaceAlong(LONG monitorStart, LONG monitorEnd, LONG workStart, LONG workEnd, LONG size,
                 LONG before, LONG after) {
   const LONG start = monitorStart + (monitorEnd - monitorStart - size) / 2 - before;
   const LONG outer = before + size + after;
   if (start >= workStart && start + outer <= workEnd) return start;
-  return workStart + std::max<LONG>(0, (workEnd - workStart - outer) / 2);
+  return workStart + (workEnd - workStart - outer) / 2;
 }
 
 // On the monitor under the pointer.

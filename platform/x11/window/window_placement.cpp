@@ -8,9 +8,9 @@ bool Contains(const ScreenRect& rect, int32_t x, int32_t y) {
   return x >= rect.X && y >= rect.Y && x - rect.X < rect.Width && y - rect.Y < rect.Height;
 }
 
-int32_t CentreAlong(int32_t start, int32_t room, int32_t size) {
-  return start + std::max(0, (room - size) / 2);
-}
+// A window larger than the room reaches past both its ends alike, so that the middle of the
+// picture, not its corner, is on the screen.
+int32_t CentreAlong(int32_t start, int32_t room, int32_t size) { return start + (room - size) / 2; }
 
 // Centred along the monitor where that stays within the work area, else along the work area.
 int32_t PlaceAlong(int32_t monitorStart, int32_t monitorRoom, int32_t workStart, int32_t workRoom,

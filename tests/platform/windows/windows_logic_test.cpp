@@ -160,7 +160,9 @@ void WindowsStayOffTheTaskbar() {
       {"the default picture clears a bottom taskbar", {0, 0, 1920, 1040}, 924, 660, {495, 184}},
       {"a tall photo would reach a bottom taskbar", {0, 0, 1920, 1040}, 1085, 1000, {414, 5}},
       {"a tall photo would reach a top taskbar", {0, 40, 1920, 1080}, 1085, 1000, {414, 45}},
-      {"taller than the work area: at its top", {0, 0, 1920, 1040}, 1900, 1060, {7, 0}},
+      // Past the work area's edges alike, so that the picture's middle is on the screen.
+      {"taller than the work area", {0, 0, 1920, 1040}, 1900, 1060, {7, -24}},
+      {"larger than the work area", {0, 0, 1920, 1040}, 2100, 1125, {-93, -57}},
   };
   for (const PlacementCase& c : cases) {
     const RECT frame{-3, -26, c.Width + 3, c.Height + 3};
