@@ -434,21 +434,35 @@ bool SwaySession::TypeKey(const std::string& key) const {
   return RunCommand({"wtype", "-k", key}, {{"WAYLAND_DISPLAY", SocketPath()}}) == 0;
 }
 
-WestonSession::WestonSession() {
+WestonSession::WestonSession(const std::string& xDisplay) {
   if (RunCommand({"weston", "--version"}, {}) != 0) {
     failure_ = "weston is not installed (scripts/setup-debian.sh test installs it)";
     return;
   }
-  Start({"weston", "--backend=headless-backend.so", "--use-pixman", "--width=1280", "--height=800",
+  const std::string backend = xDisplay.empty() ? "headless-backend.so" : "x11-backend.so";
+  Environment environment;
+  if (!xDisplay.empty()) environment.emplace_back("DISPLAY", xDisplay);
+  Start({"weston", "--backend=" + backend, "--use-pixman", "--width=1280", "--height=800",
          "--socket=wayland-test", "--debug", "--idle-time=0"},
-        {}, "wayland-test");
+        environment, "wayland-test");
+}
+
+std::string WestonSession::SceneGraph() const {
+  std::string graph;
+  RunCommand({"timeout", "10", "weston-debug", "scene-graph"}, {{"WAYLAND_DISPLAY", SocketPath()}},
+             &graph);
+  return graph;
+}
+
+bool WestonSession::FindCursor(LayoutRect* cursor) const {
+  const std::string graph = SceneGraph();
+  size_t at = graph.find("role wl_pointer-cursor");
+  return at != std::string::npos && ViewPosition(graph, at, cursor);
 }
 
 WestonWindow WestonSession::FindWindow(const std::string& titlePrefix) const {
-  std::string graph;
+  const std::string graph = SceneGraph();
   WestonWindow window;
-  RunCommand({"timeout", "10", "weston-debug", "scene-graph"}, {{"WAYLAND_DISPLAY", SocketPath()}},
-             &graph);
   const std::string marker = "top-level window '";
   size_t at = graph.find(marker + titlePrefix);
   if (at == std::string::npos) return window;

@@ -126,9 +126,16 @@ class SwaySession : public CompositorSession {
 
 class WestonSession : public CompositorSession {
  public:
-  // Starts weston's headless backend with the desktop shell, which offers no server-side
-  // decorations, and its debug protocol, through which the scene graph is read.
-  WestonSession();
+  // Starts weston with the desktop shell, which offers no server-side decorations, and its
+  // debug protocol, through which the scene graph is read. Headless without `xDisplay`; with
+  // it, weston's output is a window on that X server, whose pointer and keyboard are weston's
+  // seat, so that a test drives weston with XTest and reads its output back from X.
+  explicit WestonSession(const std::string& xDisplay = "");
   // The toplevel whose title starts with `titlePrefix`, from weston-debug's scene graph.
   WestonWindow FindWindow(const std::string& titlePrefix) const;
+  // Where weston draws the pointer's image, from the scene graph; false while it draws none.
+  bool FindCursor(LayoutRect* cursor) const;
+
+ private:
+  std::string SceneGraph() const;
 };

@@ -12,105 +12,11 @@
 #include "tests/support/launched_program.h"
 #include "tests/support/wait_until.h"
 #include "tests/wayland/compositor_session.h"
+#include "tests/wayland/program_pixels.h"
 
 namespace {
 
 constexpr const char* ProgramPath = VENDRASIL_PROGRAM;
-constexpr char AppId[] = "vendrasil";
-constexpr uint32_t BackgroundColour = 0x404040;
-constexpr int ClientWidth = 924;
-constexpr int ClientHeight = 660;
-constexpr int CentreX = ClientWidth / 2;
-constexpr int CentreY = ClientHeight / 2;
-// Where the default picture's particles always are, and beyond which none goes (as in
-// tests/e2e/program_fixture.h, the reach widened by 24 pixels each way: under the sanitizers
-// the picture's corner was seen 7 pixels past it), inclusive.
-struct Box {
-  int Left, Top, Right, Bottom;
-  bool Holds(int x, int y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
-};
-constexpr Box AlwaysPicture = {400, 250, 570, 435};
-constexpr Box Reachable = {276, 146, 694, 539};
-// The headless output has no cursor plane: the pointer's arrow is drawn into what grim reads,
-// right of and below the pointer, its shadow a little beyond.
-constexpr Box CursorImage = {-4, -4, 28, 36};
-
-// A caption with a frame rate: "Vendrasil v1 / #Particles: <particles> / FPS: <frames>", any
-// count of particles when `particles` is empty.
-bool IsRunningCaption(const std::string& title, const std::string& particles) {
-  const std::string start = "Vendrasil v1 / #Particles: ";
-  const std::string rate = " / FPS: ";
-  size_t rateAt = title.find(rate);
-  if (title.rfind(start, 0) != 0 || rateAt == std::string::npos) return false;
-  std::string count = title.substr(start.size(), rateAt - start.size());
-  std::string frames = title.substr(rateAt + rate.size());
-  bool countOk = particles.empty()
-                     ? !count.empty() && count.find_first_not_of("0123456789,") == std::string::npos
-                     : count == particles;
-  return countOk && !frames.empty() && frames[0] != '0' &&
-         frames.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// The one line of a lost compositor.
-bool IsLostLine(const std::string& text) {
-  return text.rfind("vendrasil: lost the connection to the Wayland compositor", 0) == 0 &&
-         text.find('\n') == text.size() - 1;
-}
-
-// The client area cut out of a shot of the output, scaled down by `scale`.
-OutputShot ClientArea(const OutputShot& output, int left, int top, int scale = 1) {
-  OutputShot client;
-  if (output.Width < (left + ClientWidth) * scale || output.Height < (top + ClientHeight) * scale) {
-    return client;
-  }
-  client.Width = ClientWidth;
-  client.Height = ClientHeight;
-  for (int y = 0; y < ClientHeight; ++y) {
-    for (int x = 0; x < ClientWidth; ++x) {
-      client.Pixels.push_back(output.At((left + x) * scale, (top + y) * scale));
-    }
-  }
-  return client;
-}
-
-// Pixels of the disk around (cx, cy) that are particles (not the background), the cursor's
-// image left out.
-int ParticlesInDisk(const OutputShot& shot, int cx, int cy, int radius) {
-  int count = 0;
-  for (int y = cy - radius; y <= cy + radius; ++y) {
-    for (int x = cx - radius; x <= cx + radius; ++x) {
-      bool inDisk = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
-      if (!inDisk || CursorImage.Holds(x - cx, y - cy)) continue;
-      count += shot.At(x, y) != BackgroundColour;
-    }
-  }
-  return count;
-}
-
-int PictureCoverage(const OutputShot& shot) {
-  int covered = 0;
-  for (int y = AlwaysPicture.Top; y <= AlwaysPicture.Bottom; ++y) {
-    for (int x = AlwaysPicture.Left; x <= AlwaysPicture.Right; ++x) {
-      covered += shot.At(x, y) != BackgroundColour;
-    }
-  }
-  return covered;
-}
-
-constexpr int PictureArea =
-    (AlwaysPicture.Right - AlwaysPicture.Left + 1) * (AlwaysPicture.Bottom - AlwaysPicture.Top + 1);
-
-bool Settled(const OutputShot& shot) {
-  return shot.Width == ClientWidth && PictureCoverage(shot) > PictureArea * 9 / 10;
-}
-
-LaunchOptions OnCompositor(const std::string& socket) {
-  LaunchOptions options;
-  options.DisplayUnset = true;
-  options.Locale = "C";
-  if (!socket.empty()) options.Environment.emplace_back("WAYLAND_DISPLAY", socket);
-  return options;
-}
 
 class ProgramOnWayland : public testing::Test {
  protected:
