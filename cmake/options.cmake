@@ -88,6 +88,9 @@ if(VENDRASIL_TESTS AND NOT VENDRASIL_WINE_TESTS)
 endif()
 # The browser tests (tests/web): the page built with Emscripten, driven in headless Chromium.
 option(VENDRASIL_WEB_TESTS "Build the page with Emscripten and test it in headless Chromium" OFF)
+# The page's second module, for a cross-origin isolated page: its memory shared with the page's
+# clock worker. The web build makes it in a build of its own (platform/web); set only there.
+option(VENDRASIL_WEB_SHARED_MEMORY "Build the web modules with shared memory (set by the web build itself)" OFF)
 # On Windows only the programs that the Linux tests run under Wine.
 option(VENDRASIL_WINDOWS_TEST_PROGRAMS "Build the Windows programs the Linux tests run under Wine" OFF)
 

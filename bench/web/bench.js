@@ -1,6 +1,8 @@
 // What bench/web/run_bench.js measures in the page, as window.bench: the program's step
-// (step_bench.cpp) and the plain JavaScript step (plain_step.js) on the same scene, the clock
-// alone, the frame's limit, and the ASYNCIFY sleep against the browser's own ways to wait.
+// (step_bench.cpp, its module of shared memory on the published clock and its plain module on
+// performance.now()) and the plain JavaScript step (plain_step.js) on the same scene, the clock
+// alone, the frame's limit, the copy of the pixels out of shared memory, and the ASYNCIFY sleep
+// against the browser's own ways to wait.
 'use strict';
 
 (() => {
@@ -13,19 +15,24 @@
   const PointerY = 320;
   let published = null;
   // The clocks a JavaScript step may read, in milliseconds: the browser's, and the one the
-  // page publishes from a worker when it is cross-origin isolated (published_clock.js).
+  // page publishes from a worker when it is cross-origin isolated (published_clock.js): the
+  // double the module of shared memory reads, read here from the same memory.
   const clocks = {
     performance: () => performance.now(),
     published: () => published[0],
   };
 
-  const ready = startPublishedClock('/clock_worker.js').then(started => {
-    published = started ? started.clock : null;
-    return createStepBench({publishedClock: published});
-  }).then(module => {
-    module._BenchSeed();
-    return module;
-  });
+  // The two modules of the program's step, each with its scene at rest: {shared, plain}.
+  const ready = (async () => {
+    if (!pageSharesMemory()) return null;
+    const [shared, plain] = await Promise.all([createStepBenchShared(), createStepBench()]);
+    const address = shared._PublishedClockAddress();
+    if (!await startPublishedClock('/clock_worker.js', shared.wasmMemory.buffer, address)) return null;
+    published = new Float64Array(shared.wasmMemory.buffer, address, 1);
+    shared._BenchSeed();
+    plain._BenchSeed();
+    return {shared, plain};
+  })();
   const plain = makePlainScene(Side, Width, Height);
 
   // Nanoseconds per particle of `frames` frames, each timed on its own, clearing excluded.
@@ -34,10 +41,11 @@
   }
 
   window.bench = {
-    ready: () => ready.then(() => published !== null),
+    ready: () => ready.then(modules => modules !== null),
 
-    async programStep(path, counting, frames) {
-      const module = await ready;
+    // moduleName: 'shared' (the published clock) or 'plain' (performance.now()).
+    async programStep(moduleName, path, counting, frames) {
+      const module = (await ready)[moduleName];
       return perParticle(module._BenchStep(frames, PointerX, PointerY, path, counting), frames);
     },
 
@@ -87,11 +95,33 @@
       return frames * 1000 / (performance.now() - start);
     },
 
+    // Milliseconds a frame's pixels take to copy out of shared memory into an ImageData of the
+    // page's own, which putImageData needs, and the putImageData that follows.
+    async sharedCopy(frames) {
+      const module = (await ready).shared;
+      const bytes = Width * Height * 4;
+      // Any of its bytes will do: the copy does not look at them.
+      const from = new Uint8ClampedArray(module.wasmMemory.buffer, 0, bytes);
+      const image = new ImageData(Width, Height);
+      const context = document.getElementById('canvas').getContext('2d', {alpha: false});
+      let copying = 0;
+      let putting = 0;
+      for (let frame = 0; frame < frames; ++frame) {
+        const start = performance.now();
+        image.data.set(from);
+        const copied = performance.now();
+        context.putImageData(image, 0, 0);
+        putting += performance.now() - copied;
+        copying += copied - start;
+      }
+      return {copy: copying / frames, put: putting / frames};
+    },
+
     // Microseconds per wait: the module's emscripten_sleep(0) (an ASYNCIFY unwind, the
     // browser's timer, a rewind), the same timer awaited in JavaScript, and the browser's
     // animation callback.
     async moduleSleep(count) {
-      const module = await ready;
+      const module = (await ready).shared;
       const start = performance.now();
       await module.ccall('BenchSleeps', null, ['number'], [count], {async: true});
       return (performance.now() - start) * 1000 / count;

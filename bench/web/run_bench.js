@@ -1,9 +1,11 @@
 // The browser benchmark of scripts/bench-web.sh, in one run of Debian's chromium (headless):
-// the step's nanoseconds per particle in the page, the program's kernel against the plain
-// JavaScript step of plain_step.js, both with the page's clock read per particle per axis and
-// both with a counting clock; the clock alone; the ASYNCIFY sleep against the browser's timer
-// and animation callback; and the real page's caption frame rate against the browser's own
-// limit for its frame. Rounds interleave the contenders; the table gives medians.
+// the step's nanoseconds per particle in the page, the program's kernel (its module of shared
+// memory on the published clock, its plain module on performance.now()) against the plain
+// JavaScript step of plain_step.js, each with a clock read per particle per axis and with a
+// counting clock; the clock alone; the copy out of shared memory that putImageData needs; the
+// ASYNCIFY sleep against the browser's timer and animation callback; and the real page's
+// caption frame rate against the browser's own limit for its frame. Rounds interleave the
+// contenders; the table gives medians.
 'use strict';
 
 const path = require('node:path');
@@ -44,6 +46,7 @@ async function pageFrameRates(browser, url, count) {
 async function main() {
   const server = await serve([
     ['/bench/', path.join(build, 'bench', 'web')],
+    ['/bench-shared/', path.join(build, 'shared-memory', 'bench', 'web')],
     ['/bench-page/', __dirname],
   ]);
   const browser = await launch();
@@ -58,12 +61,14 @@ async function main() {
   const frames = 10;
   for (let round = 0; round <= Rounds; ++round) {
     const measured = await page.evaluate(async count => ({
-      simd: await window.bench.programStep(1, 0, count),
-      scalar: await window.bench.programStep(0, 0, count),
+      simd: await window.bench.programStep('shared', 1, 0, count),
+      scalar: await window.bench.programStep('shared', 0, 0, count),
+      plainModuleSimd: await window.bench.programStep('plain', 1, 0, count),
       plain: window.bench.plainStep('performance', count),
       plainPublished: window.bench.plainStep('published', count),
-      simdCounting: await window.bench.programStep(1, 1, count),
-      scalarCounting: await window.bench.programStep(0, 1, count),
+      simdCounting: await window.bench.programStep('shared', 1, 1, count),
+      scalarCounting: await window.bench.programStep('shared', 0, 1, count),
+      plainModuleSimdCounting: await window.bench.programStep('plain', 1, 1, count),
       plainCounting: window.bench.plainStep('counting', count),
       clockPerformance: window.bench.clockAlone('performance', count),
       clockPublished: window.bench.clockAlone('published', count),
@@ -76,6 +81,7 @@ async function main() {
     plainTimeout: await window.bench.plainTimeout(300),
     animationFrame: await window.bench.animationFrame(60),
     resolution: window.bench.clockResolution(),
+    sharedCopy: await window.bench.sharedCopy(200),
   }));
   for (let round = 0; round < Rounds; ++round) {
     for (const rate of await pageFrameRates(browser, server.url, 3)) note('pageFps', rate);
@@ -91,20 +97,24 @@ async function main() {
   console.log(`Browser benchmark: ${Rounds} rounds, medians; the default scene, 69,696 particles, ` +
               'the pointer in the picture.');
   console.log('');
-  console.log('| step, ns per particle                    | page clock (published) | counting clock |');
-  console.log('|------------------------------------------|------------------------|----------------|');
-  console.log(`| program, WebAssembly SIMD (sse2 lanes)   | ${f(m('simd'))} | ${f(m('simdCounting'))} |`);
-  console.log(`| program, scalar lanes                    | ${f(m('scalar'))} | ${f(m('scalarCounting'))} |`);
-  console.log(`| plain JavaScript, performance.now()      | ${f(m('plain'))} | - |`);
-  console.log(`| plain JavaScript, the published clock    | ${f(m('plainPublished'))} | ${f(m('plainCounting'))} |`);
-  console.log(`| plain (performance.now()) / program SIMD | ${f(m('plain') / m('simd'), 2)} x | - |`);
-  console.log(`| plain / program SIMD, same clock         | ${f(m('plainPublished') / m('simd'), 2)} x | ${f(m('plainCounting') / m('simdCounting'), 2)} x |`);
-  console.log(`| two readings alone: published, performance.now() | ${f(m('clockPublished'))} | ${f(m('clockPerformance'))} |`);
+  console.log('| step, ns per particle                                  | its clock | counting clock |');
+  console.log('|--------------------------------------------------------|-----------|----------------|');
+  console.log(`| program, shared memory, SIMD (sse2 lanes), published   | ${f(m('simd'))} | ${f(m('simdCounting'))} |`);
+  console.log(`| program, shared memory, one lane, published            | ${f(m('scalar'))} | ${f(m('scalarCounting'))} |`);
+  console.log(`| program, plain module, SIMD, performance.now()         | ${f(m('plainModuleSimd'))} | ${f(m('plainModuleSimdCounting'))} |`);
+  console.log(`| plain JavaScript, performance.now()                    | ${f(m('plain'))} | - |`);
+  console.log(`| plain JavaScript, the published clock                  | ${f(m('plainPublished'))} | ${f(m('plainCounting'))} |`);
+  console.log(`| plain JS published / program shared SIMD (same clock)  | ${f(m('plainPublished') / m('simd'), 2)} x | ${f(m('plainCounting') / m('simdCounting'), 2)} x |`);
+  console.log(`| plain JS performance.now() / program plain module SIMD | ${f(m('plain') / m('plainModuleSimd'), 2)} x | - |`);
+  console.log(`| plain JS performance.now() / program shared SIMD       | ${f(m('plain') / m('simd'), 2)} x | - |`);
+  console.log(`| two readings alone: published, performance.now()       | ${f(m('clockPublished'))} | ${f(m('clockPerformance'))} |`);
   console.log('');
   console.log(`frame rate: the page's caption ${f(m('pageFps'), 0)} FPS (${Math.min(...rows.get('pageFps'))} to ` +
               `${Math.max(...rows.get('pageFps'))}); the browser's limit for the frame ${f(m('limitFps'))} FPS ` +
               `with the published clock (${f(m('pageFps') / m('limitFps'), 2)} of it), ` +
               `${f(m('limitPerformanceFps'))} FPS with performance.now()`);
+  console.log(`a frame's pixels out of shared memory: the copy into an ImageData ${f(waits.sharedCopy.copy, 3)} ms, ` +
+              `the putImageData after it ${f(waits.sharedCopy.put, 3)} ms`);
   console.log(`waiting once: emscripten_sleep(0) ${f(waits.moduleSleep)} us, setTimeout(0) awaited in ` +
               `JavaScript ${f(waits.plainTimeout)} us, the animation callback ${f(waits.animationFrame)} us`);
   console.log(`performance.now(): steps of ${waits.resolution.milliseconds * 1000} us ` +

@@ -54,11 +54,20 @@ async function waitForEnd(page) {
     () => document.getElementById('status').textContent === 'The program ended.', null, Wait);
 }
 
+// The module files the page fetched, by name: the page picks the module of shared memory on a
+// cross-origin isolated page, the plain one elsewhere.
+function modulesLoaded(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource')
+    .map(entry => new URL(entry.name).pathname.slice(1))
+    .filter(name => /^vendrasil/.test(name)).sort());
+}
+
 test('the default page', async t => {
   const {page, errors, close} = await openScene();
 
   await t.test('loads with no console error and captions the page and its line alike', async () => {
     assert.equal(await page.evaluate(() => window.crossOriginIsolated), true);
+    assert.deepEqual(await modulesLoaded(page), ['vendrasil-shared.js', 'vendrasil-shared.wasm']);
     const caption = await page.textContent('#caption');
     assert.match(caption, CaptionPattern);
     assert.match(await page.title(), CaptionPattern);
@@ -161,6 +170,7 @@ test('served without the isolation headers the page runs on performance.now()', 
   await page.waitForFunction(
     pattern => new RegExp(pattern).test(document.title), CaptionPattern.source, Wait);
   assert.equal(await page.evaluate(() => window.crossOriginIsolated), false);
+  assert.deepEqual(await modulesLoaded(page), ['vendrasil.js', 'vendrasil.wasm']);
   assert.deepEqual(errors, []);
   await close();
   await plain.close();

@@ -18,6 +18,7 @@ const types = new Map([
 // URL prefixes and the folders they serve.
 const roots = [
   ['/programs/', path.join(build, 'tests', 'web', 'programs')],
+  ['/shared-programs/', path.join(build, 'shared-memory', 'tests', 'web', 'programs')],
   ['/runner/', __dirname],
   ['/', path.join(build, 'site')],
 ];

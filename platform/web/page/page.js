@@ -1,5 +1,6 @@
 // The page around the program: each run is one instance of the module (createVendrasil, from
-// vendrasil.js), with the embedded picture or with a picture the user chose or dropped, which
+// vendrasil.js, or from vendrasil-shared.js where the page has shared memory and so the
+// published clock), with the embedded picture or with a picture the user chose or dropped, which
 // is written to the module's file system and named on its command line, so that the program
 // takes its own command-line path. The module reaches the page through Module.page (hooks
 // below); the page hands it the canvas's pointer and key events through its exports.
@@ -24,6 +25,16 @@
   const namedCharacters = new Map([['Escape', 27], ['Enter', 13], ['Backspace', 8], ['Tab', 9]]);
 
   let current = null;  // the run on the page: {module, ended, exited}
+
+  // The module for this page, loaded once: the one of shared memory where the page has it.
+  const sharesMemory = pageSharesMemory();
+  const moduleLoaded = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = sharesMemory ? 'vendrasil-shared.js' : 'vendrasil.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${script.src} did not load`));
+    document.body.append(script);
+  });
 
   function setStatus(text, failure) {
     status.textContent = text;
@@ -122,6 +133,7 @@
   function hooksFor(run) {
     let context = null;
     let image = null;
+    let pixels = null;
     let stopListening = () => {};
     return {
       openCanvas(width, height) {
@@ -150,13 +162,16 @@
       },
       // An ImageData over the module's own memory, remade only when that memory has grown
       // (which replaces its buffer) or the pixels moved: putImageData copies straight from it.
+      // It takes no view of shared memory: the pixels of the module of shared memory are
+      // copied into an ImageData of the page's own first.
       present(heap, address, width, height) {
         if (run.replaced) return;
-        if (!image || image.data.buffer !== heap.buffer || image.data.byteOffset !== address ||
+        if (!pixels || pixels.buffer !== heap.buffer || pixels.byteOffset !== address ||
             image.width !== width || image.height !== height) {
-          image = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
-                                width, height);
+          pixels = new Uint8ClampedArray(heap.buffer, address, width * height * 4);
+          image = sharesMemory ? new ImageData(width, height) : new ImageData(pixels, width, height);
         }
+        if (sharesMemory) image.data.set(pixels);
         context.putImageData(image, 0, 0);
       },
       showFailure(line) {
@@ -168,6 +183,7 @@
         stopListening();
         closeControl.disabled = true;
         image = null;
+        pixels = null;
         if (!run.failed && !run.replaced) setStatus(code === 0 ? 'The program ended.' : `The program ended (status ${code}).`);
       },
       // The canvas may take the whole stage below the caption and the status line.
@@ -177,8 +193,25 @@
     };
   }
 
+  // Starts the published clock of a run of the module of shared memory, in its memory, and
+  // holds the run back until the clock has its first reading.
+  function publishClockOf(run, module) {
+    module.addRunDependency('published clock');
+    const address = module._PublishedClockAddress();
+    startPublishedClock('clock_worker.js', module.wasmMemory.buffer, address).then(started => {
+      if (!started) {
+        run.failed = true;
+        setStatus('The program could not start: the page\'s clock did not start.', true);
+        run.ended();
+        return;
+      }
+      run.published = started;
+      module.removeRunDependency('published clock');
+    });
+  }
+
   // A new run of the module; picture is null for the embedded one, or {name, bytes}. The
-  // run has a published clock of its own, where the page is isolated, until it ends.
+  // run has a published clock of its own, where the page shares memory, until it ends.
   async function start(picture) {
     canvas.width = 0;
     canvas.height = 0;
@@ -188,26 +221,31 @@
     caption.textContent = 'Vendrasil';
     document.title = 'Vendrasil';
     setStatus(picture ? `Opening ${picture.name}\u2026` : 'Loading\u2026');
-    const run = {failed: false, module: {}};
-    let published = null;
+    const run = {failed: false, module: {}, published: null};
     run.exited = new Promise(resolve => {
       run.ended = () => {
-        if (published) published.stop();
+        if (run.published) run.published.stop();
         resolve();
       };
     });
     current = run;
-    published = await startPublishedClock('clock_worker.js');
+    try {
+      await moduleLoaded;
+    } catch (error) {
+      setStatus(`The program could not start: ${error.message}.`, true);
+      run.ended();
+      return;
+    }
     if (run.replaced) {
       run.ended();
       return;
     }
     const config = {
       arguments: picture ? ['--', picture.name] : [],
-      publishedClock: published ? published.clock : null,
       print: text => console.log(text),
       printErr: text => (run.failed ? console.warn : console.error)(text),
       preRun: [module => {
+        if (sharesMemory) publishClockOf(run, module);
         if (!picture) return;
         module.FS.mkdir(pictureFolder);
         module.FS.writeFile(`${pictureFolder}/${picture.name}`, picture.bytes);

@@ -1,26 +1,27 @@
-// The page's clock for the program's step, published by a worker: a worker that does nothing
-// but write performance.now() into shared memory, so that the step's two readings a particle
-// are one memory read each instead of a call into the browser (which costs about 30 times as
-// much). Only a cross-origin isolated page (the server's COOP and COEP headers) has shared
-// memory; elsewhere startPublishedClock gives null and the module reads performance.now().
-// The worker keeps one core busy while the program runs; each run has its own.
+// The page's clock for the program's step, published by a worker into the module's own memory:
+// a worker that does nothing but write performance.now() there, so that the step's two readings
+// a particle are one load each instead of a call out of WebAssembly into the browser. Only a
+// cross-origin isolated page (the server's COOP and COEP headers) has shared memory, and only
+// there the page runs the module of shared memory (page.js); elsewhere the plain module reads
+// performance.now(). The worker keeps one core busy while the program runs; each run has its own.
 'use strict';
 
-// Resolves to {clock, stop}: clock a Float64Array whose element 0 is the page's
-// performance.now() of a moment ago (a few hundred nanoseconds at most), stop ending the
-// worker; or to null.
-function startPublishedClock(workerUrl) {
-  if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') {
-    return Promise.resolve(null);
-  }
+// Whether this page can run the module of shared memory and its clock.
+function pageSharesMemory() {
+  return window.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+}
+
+// Starts the worker writing the page's performance.now(), in milliseconds, as the 8 bytes of a
+// double at byteOffset of the SharedArrayBuffer `buffer`. Resolves to {stop}, stop ending the
+// worker, once it has written the first reading; or to null when it cannot start.
+function startPublishedClock(workerUrl, buffer, byteOffset) {
   return new Promise(resolve => {
-    const clock = new Float64Array(new SharedArrayBuffer(8));
     const worker = new Worker(workerUrl);
-    worker.onmessage = () => resolve({clock, stop: () => worker.terminate()});
+    worker.onmessage = () => resolve({stop: () => worker.terminate()});
     worker.onerror = () => {
       worker.terminate();
       resolve(null);
     };
-    worker.postMessage({clock, timeOrigin: performance.timeOrigin});
+    worker.postMessage({buffer, byteOffset, timeOrigin: performance.timeOrigin});
   });
 }
