@@ -95,6 +95,12 @@
       return frames * 1000 / (performance.now() - start);
     },
 
+    // Milliseconds a frame of the program's own work beside the step: part 0 the clear, part 1
+    // the present's swap of red and blue into the canvas's order.
+    async frameWork(moduleName, part, frames) {
+      return (await ready)[moduleName]._BenchFrameWork(frames, part);
+    },
+
     // Milliseconds a frame's pixels take to copy out of shared memory into an ImageData of the
     // page's own, which putImageData needs, and the putImageData that follows.
     async sharedCopy(frames) {

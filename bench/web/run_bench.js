@@ -72,6 +72,10 @@ async function main() {
       plainCounting: window.bench.plainStep('counting', count),
       clockPerformance: window.bench.clockAlone('performance', count),
       clockPublished: window.bench.clockAlone('published', count),
+      clearShared: await window.bench.frameWork('shared', 0, 10 * count),
+      swapShared: await window.bench.frameWork('shared', 1, 10 * count),
+      clearPlain: await window.bench.frameWork('plain', 0, 10 * count),
+      swapPlain: await window.bench.frameWork('plain', 1, 10 * count),
     }), frames);
     if (round === 0) continue;  // warming up the compilers
     for (const [name, value] of Object.entries(measured)) note(name, value);
@@ -113,8 +117,13 @@ async function main() {
               `${Math.max(...rows.get('pageFps'))}); the browser's limit for the frame ${f(m('limitFps'))} FPS ` +
               `with the published clock (${f(m('pageFps') / m('limitFps'), 2)} of it), ` +
               `${f(m('limitPerformanceFps'))} FPS with performance.now()`);
-  console.log(`a frame's pixels out of shared memory: the copy into an ImageData ${f(waits.sharedCopy.copy, 3)} ms, ` +
-              `the putImageData after it ${f(waits.sharedCopy.put, 3)} ms`);
+  // The page's frame beside the limit's, and what the page does in it that the limit does not.
+  const particles = 69696;
+  console.log(`the frame, ms: the page's ${f(1000 / m('pageFps'), 2)}, the limit's ${f(1000 / m('limitFps'), 2)}; ` +
+              `the law's arithmetic ${f(m('simdCounting') * particles / 1e6, 2)} (the step on the counting clock), ` +
+              `the clear ${f(m('clearShared'), 3)} (plain module ${f(m('clearPlain'), 3)}), ` +
+              `the swap of red and blue ${f(m('swapShared'), 3)} (plain module ${f(m('swapPlain'), 3)}), ` +
+              `the copy out of shared memory ${f(waits.sharedCopy.copy, 3)}, putImageData ${f(waits.sharedCopy.put, 3)}`);
   console.log(`waiting once: emscripten_sleep(0) ${f(waits.moduleSleep)} us, setTimeout(0) awaited in ` +
               `JavaScript ${f(waits.plainTimeout)} us, the animation callback ${f(waits.animationFrame)} us`);
   console.log(`performance.now(): steps of ${waits.resolution.milliseconds * 1000} us ` +

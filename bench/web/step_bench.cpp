@@ -1,7 +1,8 @@
 // The step's cost in the page, for bench/web/bench.js: the default scene (264 x 264 particles
 // in a 924 x 660 canvas) stepped by the program's own kernel, with the page's clock read per
 // particle per axis as in the program, or with a counting clock that asks the browser nothing
-// (the law's own cost); and the frame's ASYNCIFY sleep alone.
+// (the law's own cost); the frame's own work beside the step, on the page's GDI; and the frame's
+// ASYNCIFY sleep alone.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -9,10 +10,14 @@
 #include <vector>
 
 #include "platform_clock.h"
+#include "present/pixel_surface.h"
 #include "scene/particle_field.h"
 #include "scene/step_paths.h"
 #include "scene/timed_step.h"
 #include "window/graphics_window.h"
+
+// The page's GDI asks only for a window handle to make its contexts on; no window is opened.
+struct HWND__ {};
 
 namespace {
 
@@ -81,6 +86,24 @@ EMSCRIPTEN_KEEPALIVE double BenchStep(int32_t frames, int32_t pointerX, int32_t 
   if (counting == 0) return TimedFrames(chosen, frames, pointerX, pointerY, MakeInlineClock());
   double now = 12345.0;
   return TimedFrames(chosen, frames, pointerX, pointerY, CountingClock{&now});
+}
+
+// Milliseconds a frame, over `frames` frames, of the frame's work beside the step as the program
+// does it on the page's GDI: the clear (part 0), or the present's swap of red and blue into the
+// canvas's order (part 1), without the putImageData after it: there is no page to show it on.
+EMSCRIPTEN_KEEPALIVE double BenchFrameWork(int32_t frames, int32_t part) {
+  static HWND__ window;
+  static const PixelSurface surface = CreatePixelSurface(&window, ScreenWidth, ScreenHeight);
+  if (surface.Bits == nullptr) return -1.0;
+  const double start = SecondsNow();
+  for (int32_t frame = 0; frame < frames; ++frame) {
+    if (part == 0) {
+      ClearPixelSurface(surface);
+    } else {
+      PresentPixelSurface(surface);
+    }
+  }
+  return (SecondsNow() - start) * 1000.0 / frames;
 }
 
 // `count` of the frame's pauses of 0 ms, each an unwind to the browser and a rewind.
