@@ -61,6 +61,7 @@ inline constexpr int32_t HiddenFramePauseMs = 100;
 inline constexpr double RefreshAfterSeconds = 0.99;
 // Particle counts are formed in single precision, which is exact up to 2^24.
 inline constexpr uint32_t MostParticles = 16777216;
-// A picture file named on the command line is refused past this size, before it is read to
-// the end: far above any photograph, well below what the imaging service would try to hold.
+// A picture file named on the command line is refused past this size, from its size, before
+// any of it is read: far above any photograph, well below what the imaging service would try
+// to hold.
 inline constexpr size_t MostPictureFileBytes = size_t{64} << 20;

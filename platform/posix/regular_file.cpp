@@ -33,6 +33,11 @@ std::string OpenRegularFile(const std::string& path, RegularFile** file) {
   return "";
 }
 
+int64_t RegularFileSize(RegularFile* file) {
+  struct stat status {};
+  return fstat(file->Fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
+}
+
 long ReadRegularFile(RegularFile* file, uint8_t* bytes, size_t size, std::string* why) {
   for (;;) {
     ssize_t done = read(file->Fd, bytes, size);

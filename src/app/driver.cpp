@@ -74,11 +74,13 @@ Failure WorkingPictureProblem(const Program& program) {
 }
 
 // What the steps from the picture's bytes to its working picture are told beforehand: the room
-// its window may have (0 x 0 when unknown or not asked) and whether it is shown at its actual
-// size.
+// its window may have (0 x 0 when unknown or not asked), whether it is shown at its actual
+// size, and the block a picture file was read into, which its stream reads in place (null for
+// the embedded picture, whose bytes get a block of their own).
 struct PictureOrder {
   PictureSides Room;
   bool ActualSize = false;
+  HGLOBAL FileBlock = nullptr;
 };
 
 // The orientation the imaging service reports, else the one the file states (Windows' imaging
@@ -142,7 +144,9 @@ GpBitmap* HalvedPicture(GpBitmap* shownPicture, GpStatus* status) {
 // halved. What the steps make on the way is disposed of.
 GpBitmap* WorkingPictureOfFile(const BYTE* file, size_t size, void* context, GpStatus* status) {
   const auto& order = *static_cast<const PictureOrder*>(context);
-  GpBitmap* decodedPicture = DecodePictureBytes(file, size, status);
+  GpBitmap* decodedPicture = order.FileBlock != nullptr
+                                 ? DecodePictureBlock(order.FileBlock, status)
+                                 : DecodePictureBytes(file, size, status);
   if (decodedPicture == nullptr) return nullptr;
   GpBitmap* shownPicture =
       ShownPictureOf(decodedPicture, ReadJpegOrientation(file, size), order, status);
@@ -173,20 +177,24 @@ Failure DecodingProblem(const Program& program, GpStatus status) {
 
 // Start-up steps 2 to 4: the picture file's bytes, spelled by the embedded text or read from
 // the file named in its place, become the working picture. A file's decoders run in a work the
-// platform confines; the embedded picture is the program's own.
+// platform confines; the embedded picture is the program's own. Nothing of a file is kept once
+// its working picture is made.
 Failure MakeWorkingPictureOf(Program& program, const std::string& picturePath, bool actualSize) {
-  std::vector<BYTE> file;
-  if (picturePath.empty()) {
-    file = PictureBytesOfText(BuildPictureText());
-  } else if (std::string problem = ReadPictureFile(picturePath, &file); !problem.empty()) {
-    return Failed(program.PictureName, problem);
-  }
   PictureOrder order{actualSize ? PictureSides{} : WorkAreaRoom(), actualSize};
   GpStatus status = Ok;
-  program.WorkingPicture =
-      picturePath.empty()
-          ? WorkingPictureOfFile(file.data(), file.size(), &order, &status)
-          : RunPictureWorkConfined(file.data(), file.size(), WorkingPictureOfFile, &order, &status);
+  if (picturePath.empty()) {
+    const std::vector<BYTE> file = PictureBytesOfText(BuildPictureText());
+    program.WorkingPicture = WorkingPictureOfFile(file.data(), file.size(), &order, &status);
+  } else {
+    if (std::string problem = ReadPictureFile(picturePath, &order.FileBlock); !problem.empty()) {
+      return Failed(program.PictureName, problem);
+    }
+    const auto* file = static_cast<const BYTE*>(GlobalLock(order.FileBlock));
+    program.WorkingPicture = RunPictureWorkConfined(file, GlobalSize(order.FileBlock),
+                                                    WorkingPictureOfFile, &order, &status);
+    GlobalUnlock(order.FileBlock);
+    GlobalFree(order.FileBlock);
+  }
   if (program.WorkingPicture == nullptr && status != Ok) return DecodingProblem(program, status);
   MeasureWorkingPicture(program.WorkingPicture, &program.PictureWidth, &program.PictureHeight,
                         &program.ParticleCount);

@@ -45,6 +45,10 @@ GpBitmap* DecodePictureBytes(const BYTE* bytes, size_t byteCount, GpStatus* stat
   }
   GlobalUnlock(pictureBlock);
 
+  return DecodePictureBlock(pictureBlock, status);
+}
+
+GpBitmap* DecodePictureBlock(HGLOBAL pictureBlock, GpStatus* status) {
   IStream* stream = nullptr;
   CreateStreamOnHGlobal(pictureBlock, FALSE, &stream);
   GpBitmap* decodedPicture = nullptr;

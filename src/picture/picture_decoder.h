@@ -19,3 +19,7 @@ std::vector<BYTE> PictureBytesOfText(const std::string& text);
 // obtained: copied into a new memory block that is kept alike, and decoded through a stream
 // over it.
 GpBitmap* DecodePictureBytes(const BYTE* bytes, size_t byteCount, GpStatus* status = nullptr);
+// The last steps alone, for a file read straight into a block of its own: decoded through a
+// stream over the block, which is not copied. The block must outlive the decoded image (the
+// imaging service may read its pixels from it only when they are first needed).
+GpBitmap* DecodePictureBlock(HGLOBAL pictureBlock, GpStatus* status = nullptr);

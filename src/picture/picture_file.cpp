@@ -1,41 +1,55 @@
 #include "picture/picture_file.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "picture/regular_file.h"
 
 namespace {
 
-constexpr size_t ReadChunkBytes = size_t{1} << 16;
+constexpr size_t ReadChunkBytes = size_t{1} << 20;
 
-// Reads to the end, but never more than one byte past the limit, whatever size the file
-// claims or grows to while it is read.
-std::string ReadBounded(RegularFile* file, std::vector<uint8_t>* bytes) {
-  bytes->clear();
-  for (;;) {
-    const size_t had = bytes->size();
-    bytes->resize(had + ReadChunkBytes);
+// Reads exactly `size` bytes: a file that ends sooner was cut short while it was read. Bytes
+// that it grew by since its size was taken are not read.
+std::string ReadExactly(RegularFile* file, uint8_t* bytes, size_t size) {
+  for (size_t had = 0; had < size;) {
     std::string why;
-    const long done = ReadRegularFile(file, bytes->data() + had, ReadChunkBytes, &why);
-    bytes->resize(had + (done > 0 ? static_cast<size_t>(done) : 0));
+    const long done =
+        ReadRegularFile(file, bytes + had, std::min(size - had, ReadChunkBytes), &why);
     if (done < 0) return "cannot read it: " + why;
-    if (bytes->size() > MostPictureFileBytes) {
-      return "the file is larger than " + std::to_string(MostPictureFileBytes >> 20) + " MiB";
-    }
-    if (done == 0) return "";
+    if (done == 0) return "cannot read it: it was cut short while it was read";
+    had += static_cast<size_t>(done);
   }
+  return "";
+}
+
+// The file's bytes into a new block of its size; null with why not.
+std::string ReadIntoBlock(RegularFile* file, HGLOBAL* block) {
+  const int64_t size = RegularFileSize(file);
+  if (size < 0) return "cannot read it: its size is unknown";
+  if (size == 0) return "the file is empty";
+  if (static_cast<uint64_t>(size) > MostPictureFileBytes) {
+    return "the file is larger than " + std::to_string(MostPictureFileBytes >> 20) + " MiB";
+  }
+  *block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size));
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(*block));
+  std::string problem = bytes != nullptr ? ReadExactly(file, bytes, static_cast<size_t>(size))
+                                         : "cannot read it: there is no memory to hold it";
+  GlobalUnlock(*block);
+  if (!problem.empty() && *block != nullptr) {
+    GlobalFree(*block);
+    *block = nullptr;
+  }
+  return problem;
 }
 
 }  // namespace
 
-std::string ReadPictureFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  bytes->clear();
+std::string ReadPictureFile(const std::string& path, HGLOBAL* block) {
+  *block = nullptr;
   RegularFile* file = nullptr;
   if (std::string problem = OpenRegularFile(path, &file); !problem.empty()) return problem;
-  std::string problem = ReadBounded(file, bytes);
+  std::string problem = ReadIntoBlock(file, block);
   CloseRegularFile(file);
-  if (!problem.empty()) {
-    bytes->clear();
-    return problem;
-  }
-  if (bytes->empty()) return "the file is empty";
-  return "";
+  return problem;
 }

@@ -14,6 +14,8 @@ struct RegularFile;
 // file; otherwise, with nothing left open, "cannot open it: <why>", "it is a directory, not a
 // picture file" or "it is not a regular file".
 std::string OpenRegularFile(const std::string& path, RegularFile** file);
+// The file's size in bytes as it is now, as the opened file says; -1 when it does not say.
+int64_t RegularFileSize(RegularFile* file);
 // Reads up to `size` bytes into `bytes`: the number read, 0 at the end of the file, or -1 with
 // *why set to the reason.
 long ReadRegularFile(RegularFile* file, uint8_t* bytes, size_t size, std::string* why);

@@ -56,6 +56,11 @@ std::string OpenRegularFile(const std::string& path, RegularFile** file) {
   return "";
 }
 
+int64_t RegularFileSize(RegularFile* file) {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(file->Handle, &size) != 0 ? static_cast<int64_t>(size.QuadPart) : -1;
+}
+
 long ReadRegularFile(RegularFile* file, uint8_t* bytes, size_t size, std::string* why) {
   DWORD done = 0;
   if (ReadFile(file->Handle, bytes, static_cast<DWORD>(size), &done, nullptr) == 0) {
