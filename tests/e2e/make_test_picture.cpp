@@ -1,6 +1,7 @@
 // Writes a JPEG file of the size asked for: a plain grey one, for the pictures that the
 // start-up tests embed to see the program refuse one too small or too large to show; or a
-// "photo", for the tests and the benchmark that show a camera's picture. Generated at build
+// "photo", for the tests and the benchmark that show a camera's picture, also as PNG, TIFF,
+// WebP or HEIC (tests/e2e/photo_formats.h). Generated at build
 // time, so that no large file lives in the repository. Rows are written one at a time, so even
 // the largest picture costs one row of memory.
 //
@@ -12,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "tests/e2e/photo_formats.h"
 
 // After the standard headers: jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -161,6 +165,8 @@ int main(int argc, char** argv) {
   const bool photo = argc == 6 && std::strcmp(argv[4], "photo") == 0;
   if (argc != 4 && !photo) {
     std::fprintf(stderr, "usage: %s WIDTH HEIGHT OUTPUT.jpg [photo ORIENTATION]\n", argv[0]);
+    std::fprintf(stderr, "       %s WIDTH HEIGHT OUTPUT.{png,i.png,tif,webp,heic} photo 1\n",
+                 argv[0]);
     return 2;
   }
   const int width = std::atoi(argv[1]);
@@ -173,6 +179,25 @@ int main(int argc, char** argv) {
   if (orientation < 1 || orientation > 8) {
     std::fprintf(stderr, "%s: the orientation must be 1 to 8\n", argv[0]);
     return 2;
+  }
+  const std::string path = argv[3];
+  if (photo && path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") != 0) {
+    if (orientation != 1) {
+      std::fprintf(stderr, "%s: only a JPEG file states an orientation\n", argv[0]);
+      return 2;
+    }
+    const Photo shown{width, height};
+    return WritePhoto(path, width, height,
+                      [&](int y, uint8_t* rgb) {
+                        for (int x = 0; x < width; ++x) {
+                          const Rgb pixel = PhotoPixel(shown, x, y);
+                          rgb[3 * x] = pixel.Red;
+                          rgb[3 * x + 1] = pixel.Green;
+                          rgb[3 * x + 2] = pixel.Blue;
+                        }
+                      })
+               ? 0
+               : 1;
   }
   std::FILE* out = std::fopen(argv[3], "wb");
   if (out == nullptr) {
