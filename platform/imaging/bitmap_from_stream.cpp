@@ -1,17 +1,19 @@
-// Decoding a picture file read from a stream, its format recognised from its first bytes. The
-// whole file is read at once. A JPEG file's header is checked and the bitmap keeps the file's
-// bytes (nothing of the stream), decoding its pixels when they are first needed, at full size
-// or, for a drawing much smaller than the picture, at the reduction that still covers it, so
-// that a large photo is never decoded whole only to be scaled down. The other formats have no
-// such reduction and are decoded at once.
+// Decoding a picture file read from a stream, its format recognised from its first bytes. A
+// stream over a global block is read in place, the block held for as long as the bitmap needs
+// it; any other stream is read whole at once. A file of a format that can be decoded reduced
+// (JPEG, PNG, TIFF, WebP, HEIC) has its header checked and is kept, its pixels decoded when
+// they are first needed: whole, or, for a drawing much smaller than the picture, reduced as
+// they are decoded, so that a large photo is never decoded whole only to be scaled down. The
+// other formats are decoded at once.
+#include <algorithm>
 #include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "decoded_pixels.h"
-#include "exif_orientation.h"
 #include "failure_record.h"
-#include "jpeg_decoding.h"
+#include "global_blocks.h"
 #include "picture_formats.h"
 
 namespace {
@@ -38,40 +40,93 @@ GpStatus ReadRest(IStream* stream, std::vector<uint8_t>* bytes) {
   }
 }
 
-// Why the picture file gave no bitmap or no pixels; `format` names the format the file was
-// recognised as, when it was.
-GpStatus Refuse(GpStatus status, const char* format = "picture") {
-  return RefuseBitmap(status, format);
+// The stream's bytes from where it stands: in place in its block, or copied.
+GpStatus KeepStreamBytes(IStream* stream, KeptFile* file) {
+  uint64_t position = 0;
+  HGLOBAL block = StreamBlock(stream, &position);
+  const auto* bytes = block != nullptr ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr;
+  if (bytes != nullptr) {
+    const SIZE_T size = GlobalSize(block);
+    stream->AddRef();
+    file->Stream = stream;
+    file->Block = block;
+    file->Bytes = bytes + std::min<uint64_t>(position, size);
+    file->Size = position < size ? static_cast<size_t>(size - position) : 0;
+    return Ok;
+  }
+  const GpStatus read = ReadRest(stream, &file->Copy);
+  if (read != Ok) return read;
+  // Kept until the pixels are decoded, so without the room the reading grew it by.
+  file->Copy.shrink_to_fit();
+  file->Bytes = file->Copy.data();
+  file->Size = file->Copy.size();
+  return Ok;
 }
 
-// A bitmap that keeps the picture file for its pixels.
-GpStatus KeepPictureFile(std::vector<uint8_t> bytes, std::unique_ptr<ArgbBitmap>* kept) {
+// Why the picture file gave no bitmap or no pixels; `format` names the format the file was
+// recognised as, when it was.
+GpStatus Refuse(GpStatus status, const char* format = "picture",
+                uint64_t mostPixels = MostBitmapPixels) {
+  return RefuseBitmap(status, format, mostPixels);
+}
+
+// A bitmap that keeps the picture file for its pixels, its header checked.
+GpStatus KeepPictureFile(KeptFile& file, std::unique_ptr<ArgbBitmap>* kept) {
   auto bitmap = std::unique_ptr<ArgbBitmap>(new (std::nothrow) ArgbBitmap);
   if (!bitmap) return OutOfMemory;
-  const GpStatus header =
-      ReadJpegHeader(bytes.data(), bytes.size(), &bitmap->Width, &bitmap->Height);
-  if (header != Ok) return header;
-  bitmap->Orientation = ReadExifOrientation(bytes.data(), bytes.size());
-  // Kept until the process ends, so without the room the reading grew it by.
-  bytes.shrink_to_fit();
-  bitmap->PictureFile = std::move(bytes);
+  PictureHeader header;
+  const GpStatus status = file.Format->ReadHeader(file.Bytes, file.Size, &header);
+  if (status != Ok) return status;
+  bitmap->Width = header.Width;
+  bitmap->Height = header.Height;
+  bitmap->Orientation = header.Orientation;
+  bitmap->PictureFile = std::move(file);
   *kept = std::move(bitmap);
   return Ok;
 }
 
+GpStatus MakeBitmap(KeptFile& file, std::unique_ptr<ArgbBitmap>* made) {
+  if (file.Format->ReadHeader != nullptr) return KeepPictureFile(file, made);
+  return file.Format->Decode(file.Bytes, file.Size, made);
+}
+
 }  // namespace
+
+KeptFile& KeptFile::operator=(KeptFile&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  Format = std::exchange(other.Format, nullptr);
+  Bytes = std::exchange(other.Bytes, nullptr);
+  Size = std::exchange(other.Size, 0);
+  Stream = std::exchange(other.Stream, nullptr);
+  Block = std::exchange(other.Block, nullptr);
+  // A moved vector keeps its bytes where they are, so Bytes still points into it.
+  Copy = std::move(other.Copy);
+  return *this;
+}
+
+void KeptFile::Release() {
+  if (Block != nullptr) GlobalUnlock(Block);
+  if (Stream != nullptr) Stream->Release();
+  std::vector<uint8_t>().swap(Copy);
+  Format = nullptr;
+  Bytes = nullptr;
+  Size = 0;
+  Stream = nullptr;
+  Block = nullptr;
+}
 
 GpStatus PicturePixels(ArgbBitmap& bitmap) {
   if (bitmap.Pixels != nullptr) return Ok;
-  if (bitmap.PictureFile.empty()) return InvalidParameter;
+  KeptFile& file = bitmap.PictureFile;
+  if (file.Empty()) return InvalidParameter;
   std::unique_ptr<ArgbBitmap> decoded;
-  const GpStatus status =
-      DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(), &decoded);
-  if (status != Ok) return Refuse(status, "JPEG");
+  const GpStatus status = file.Format->Decode(file.Bytes, file.Size, &decoded);
+  if (status != Ok) return Refuse(status, file.Format->Name);
   bitmap.RowPixels = decoded->RowPixels;
   bitmap.OwnedPixels = std::move(decoded->OwnedPixels);
   bitmap.Pixels = bitmap.OwnedPixels.get();
-  std::vector<uint8_t>().swap(bitmap.PictureFile);
+  file.Release();
   bitmap.Reduced.reset();
   return Ok;
 }
@@ -79,13 +134,14 @@ GpStatus PicturePixels(ArgbBitmap& bitmap) {
 GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height, const ArgbBitmap** pixels) {
   *pixels = &bitmap;
   if (bitmap.Pixels != nullptr) return Ok;
-  const int reduction = JpegReductionFor(bitmap.Width, bitmap.Height, width, height);
-  if (reduction == 1) return PicturePixels(bitmap);
   const ArgbBitmap* reduced = bitmap.Reduced.get();
   if (reduced == nullptr || reduced->Width < width || reduced->Height < height) {
-    const GpStatus status = DecodeJpeg(bitmap.PictureFile.data(), bitmap.PictureFile.size(),
-                                       &bitmap.Reduced, reduction);
-    if (status != Ok) return Refuse(status, "JPEG");
+    const KeptFile& file = bitmap.PictureFile;
+    const PictureHeader header{bitmap.Width, bitmap.Height, bitmap.Orientation};
+    const GpStatus status =
+        file.Format->DecodeReduced(file.Bytes, file.Size, header, width, height, &bitmap.Reduced);
+    if (status != Ok) return Refuse(status, file.Format->Name);
+    if (bitmap.Reduced == nullptr) return PicturePixels(bitmap);
   }
   *pixels = bitmap.Reduced.get();
   return Ok;
@@ -100,16 +156,17 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
     if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
   }
   // Reading the file and its header touch no service state, so they run outside the lock.
-  std::vector<uint8_t> bytes;
-  const GpStatus read = ReadRest(stream, &bytes);
+  KeptFile file;
+  const GpStatus read = KeepStreamBytes(stream, &file);
   if (read != Ok) return Refuse(read);
-  const PictureFormat* format = RecognisePictureFormat(bytes.data(), bytes.size());
-  if (format == nullptr) return Refuse(UnknownImageFormat);
+  file.Format = RecognisePictureFormat(file.Bytes, file.Size);
+  if (file.Format == nullptr) return Refuse(UnknownImageFormat);
   std::unique_ptr<ArgbBitmap> made;
-  const GpStatus status = LooksLikeJpeg(bytes.data(), bytes.size())
-                              ? KeepPictureFile(std::move(bytes), &made)
-                              : format->Decode(bytes.data(), bytes.size(), &made);
-  if (status != Ok) return Refuse(status, format->Name);
+  const GpStatus status = MakeBitmap(file, &made);
+  if (status != Ok) {
+    return Refuse(status, file.Format->Name,
+                  file.Format->ReadHeader != nullptr ? MostReducedPixels : MostBitmapPixels);
+  }
   auto lock = LockImagingService();
   if (!ImagingServiceRunning()) return Refuse(GdiplusNotInitialized);
   *bitmap = AdoptBitmap(std::move(made));

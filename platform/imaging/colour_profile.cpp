@@ -23,19 +23,25 @@ struct Profile {
   }
 };
 
-// Converts every word of the bitmap in place, read as `input` and written as ARGB words, from
-// the embedded profile's colours to sRGB; false, with nothing changed, when the profile cannot
-// be read or is not of `space`. Without `flags`' cmsFLAGS_COPY_ALPHA the alpha byte is left as
-// it was.
+// The transform from the embedded profile's colours, read as `input`, to sRGB ARGB words; null
+// when the profile cannot be read or is not of `space`. Without `flags`' cmsFLAGS_COPY_ALPHA
+// the alpha byte is left as it was.
+cmsHTRANSFORM MakeTransform(const uint8_t* profile, size_t size, cmsColorSpaceSignature space,
+                            cmsUInt32Number input, cmsUInt32Number flags) {
+  if (profile == nullptr || size == 0 || size > UINT32_MAX) return nullptr;
+  const Profile embedded{cmsOpenProfileFromMem(profile, static_cast<cmsUInt32Number>(size))};
+  if (embedded.Handle == nullptr || cmsGetColorSpace(embedded.Handle) != space) return nullptr;
+  const Profile srgb{cmsCreate_sRGBProfile()};
+  if (srgb.Handle == nullptr) return nullptr;
+  return cmsCreateTransform(embedded.Handle, input, srgb.Handle, ArgbWordFormat, INTENT_PERCEPTUAL,
+                            flags);
+}
+
+// Converts every word of the bitmap in place as MakeTransform's transform does; false, with
+// nothing changed, when there is none.
 bool Convert(const uint8_t* profile, size_t size, cmsColorSpaceSignature space,
              cmsUInt32Number input, cmsUInt32Number flags, ArgbBitmap& bitmap) {
-  if (profile == nullptr || size == 0 || size > UINT32_MAX) return false;
-  const Profile embedded{cmsOpenProfileFromMem(profile, static_cast<cmsUInt32Number>(size))};
-  if (embedded.Handle == nullptr || cmsGetColorSpace(embedded.Handle) != space) return false;
-  const Profile srgb{cmsCreate_sRGBProfile()};
-  if (srgb.Handle == nullptr) return false;
-  cmsHTRANSFORM transform = cmsCreateTransform(embedded.Handle, input, srgb.Handle, ArgbWordFormat,
-                                               INTENT_PERCEPTUAL, flags);
+  cmsHTRANSFORM transform = MakeTransform(profile, size, space, input, flags);
   if (transform == nullptr) return false;
   for (INT y = 0; y < bitmap.Height; ++y) {
     cmsDoTransform(transform, bitmap.Row(y), bitmap.Row(y),
@@ -76,4 +82,24 @@ bool ConvertCmykToSrgb(const uint8_t* profile, size_t size, bool inverted, ArgbB
     for (INT x = 0; x < bitmap.Width; ++x) row[x] |= 0xFF000000u;
   }
   return true;
+}
+
+SrgbRows::~SrgbRows() {
+  if (Transform != nullptr) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(Transform));
+}
+
+void StartSrgbRows(const uint8_t* profile, size_t size, bool grey, SrgbRows* rows) {
+  // Without the one-pixel cache, so that several threads may convert rows at once.
+  cmsHTRANSFORM transform = MakeTransform(profile, size, cmsSigRgbData, ArgbWordFormat,
+                                          cmsFLAGS_COPY_ALPHA | cmsFLAGS_NOCACHE);
+  if (transform == nullptr && grey) {
+    transform = MakeTransform(profile, size, cmsSigGrayData, GreyWordFormat, cmsFLAGS_NOCACHE);
+  }
+  rows->Transform = transform;
+}
+
+void ConvertSrgbRow(const SrgbRows& rows, uint32_t* pixels, INT count) {
+  if (rows.Transform == nullptr || count < 1) return;
+  cmsDoTransform(static_cast<cmsHTRANSFORM>(rows.Transform), pixels, pixels,
+                 static_cast<cmsUInt32Number>(count));
 }

@@ -17,3 +17,21 @@ void ConvertToSrgb(const uint8_t* profile, size_t size, ArgbBitmap& bitmap);
 // profile to opaque sRGB words. False, with the bytes left as they are, when the profile
 // cannot be read or is no CMYK one.
 bool ConvertCmykToSrgb(const uint8_t* profile, size_t size, bool inverted, ArgbBitmap& bitmap);
+
+// The same conversion made once and applied a part of the picture at a time, for pixels that
+// are reduced as they are decoded and so never held whole. Whether a picture is grey cannot be
+// told from its pixels then: a grey profile is applied only where the file says the picture
+// is grey, and else left out as a colour picture's is.
+struct SrgbRows {
+  // Null when the rows are left as they are.
+  void* Transform = nullptr;
+  SrgbRows() = default;
+  SrgbRows(const SrgbRows&) = delete;
+  SrgbRows& operator=(const SrgbRows&) = delete;
+  ~SrgbRows();
+};
+// Makes the conversion from the profile's RGB space, or, for a picture the file says is grey,
+// from its grey space; none when the profile cannot be read or is of neither.
+void StartSrgbRows(const uint8_t* profile, size_t size, bool grey, SrgbRows* rows);
+// Converts `count` ARGB words in place.
+void ConvertSrgbRow(const SrgbRows& rows, uint32_t* pixels, INT count);

@@ -22,15 +22,15 @@ void StoreRgbaRow(const uint8_t* rgba, INT width, uint32_t* row) {
   for (INT x = 0; x < width; ++x) row[x] = ArgbOfRgba(rgba + static_cast<size_t>(x) * 4);
 }
 
-GpStatus RefuseBitmap(GpStatus status, const char* format) {
+GpStatus RefuseBitmap(GpStatus status, const char* format, uint64_t mostPixels) {
   std::string why = "the picture file could not be decoded";
   switch (status) {
     case UnknownImageFormat:
       why = "the picture file is in none of the formats read (" + PictureFormatsRead() + ")";
       break;
     case OutOfMemory:
-      why = "it needs more memory than a picture may have (at most " +
-            std::to_string(MostBitmapPixels) + " pixels)";
+      why = "it needs more memory than a picture may have (at most " + std::to_string(mostPixels) +
+            " pixels)";
       break;
     case ValueOverflow:
       why = "a side is longer than " + std::to_string(MostBitmapSide) + " pixels";

@@ -13,8 +13,9 @@
 GpStatus MakeDecodedBitmap(uint64_t width, uint64_t height, std::unique_ptr<ArgbBitmap>* made);
 // Records why no bitmap or no pixels could be had, in the words of the one line the driver
 // prints (the same for every format, naming no call), and returns the status; `format` names
-// the format the file was recognised as ("picture" when none was).
-GpStatus RefuseBitmap(GpStatus status, const char* format);
+// the format the file was recognised as ("picture" when none was), `mostPixels` the most a
+// picture of that kind may have.
+GpStatus RefuseBitmap(GpStatus status, const char* format, uint64_t mostPixels = MostBitmapPixels);
 // The pixel 0xAARRGGBB of four bytes in the order R, G, B, A.
 inline uint32_t ArgbOfRgba(const uint8_t* rgba) {
   return static_cast<uint32_t>(rgba[3]) << 24 | static_cast<uint32_t>(rgba[0]) << 16 |

@@ -3,6 +3,7 @@
 #include "heif_grid.h"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -69,8 +70,8 @@ uint64_t FullBoxVersion(Reader& box) {
 
 uint64_t PrimaryItem(Reader pitm) { return pitm.Take(FullBoxVersion(pitm) == 0 ? 2 : 4); }
 
-// Whether the item information says the item is a grid.
-bool IsGrid(Reader iinf, uint64_t item) {
+// The item's type as its item information gives it; 0 when it gives none.
+uint64_t ItemType(Reader iinf, uint64_t item) {
   iinf.Take(FullBoxVersion(iinf) == 0 ? 2 : 4);
   while (!iinf.Failed && iinf.Left > 0) {
     uint64_t type = 0;
@@ -80,10 +81,12 @@ bool IsGrid(Reader iinf, uint64_t item) {
     if (version < 2) continue;
     const uint64_t id = infe.Take(version == 2 ? 2 : 4);
     infe.Take(2);
-    if (!infe.Failed && id == item) return infe.Take(4) == FourCc("grid");
+    if (!infe.Failed && id == item) return infe.Take(4);
   }
-  return false;
+  return 0;
 }
+
+bool IsGrid(Reader iinf, uint64_t item) { return ItemType(iinf, item) == FourCc("grid"); }
 
 // Where an item's data lies: its construction method (0 in the file, 1 in 'idat'), offset and
 // length, when it is one extent.
@@ -131,6 +134,109 @@ Reader ItemData(Reader file, Reader idat, const ItemPlace& place) {
   return from.Part(place.Length);
 }
 
+// The items a reference of the type leads to from `from`, in their order.
+std::vector<uint64_t> References(Reader iref, std::string_view name, uint64_t from) {
+  const size_t idBytes = FullBoxVersion(iref) == 0 ? 2 : 4;
+  std::vector<uint64_t> found;
+  while (!iref.Failed && iref.Left > 0) {
+    uint64_t type = 0;
+    Reader reference = NextBox(iref, &type);
+    const uint64_t source = reference.Take(idBytes);
+    const uint64_t count = reference.Take(2);
+    for (uint64_t i = 0; i < count && !reference.Failed; ++i) {
+      const uint64_t target = reference.Take(idBytes);
+      if (!reference.Failed && type == FourCc(name) && source == from) found.push_back(target);
+    }
+  }
+  return found;
+}
+
+// Whether any reference of the type leads to the item.
+bool IsReferencedAs(Reader iref, std::string_view name, uint64_t to) {
+  const size_t idBytes = FullBoxVersion(iref) == 0 ? 2 : 4;
+  while (!iref.Failed && iref.Left > 0) {
+    uint64_t type = 0;
+    Reader reference = NextBox(iref, &type);
+    reference.Take(idBytes);
+    const uint64_t count = reference.Take(2);
+    for (uint64_t i = 0; i < count && !reference.Failed; ++i) {
+      if (reference.Take(idBytes) == to && type == FourCc(name)) return true;
+    }
+  }
+  return false;
+}
+
+// The property boxes of 'ipco', in order (their indices count from 1), each whole.
+std::vector<Reader> PropertyBoxes(Reader ipco) {
+  std::vector<Reader> boxes;
+  while (!ipco.Failed && ipco.Left > 0) {
+    const Reader whole{ipco.At, ipco.Left, false};
+    uint64_t type = 0;
+    const Reader body = NextBox(ipco, &type);
+    if (body.Failed) break;
+    boxes.push_back(Reader{whole.At, static_cast<size_t>(body.At + body.Left - whole.At), false});
+  }
+  return boxes;
+}
+
+// The item's property associations: each property's index (from 1) and whether it is
+// essential.
+struct Association {
+  uint64_t Index = 0;
+  bool Essential = false;
+};
+
+std::vector<Association> Associations(Reader ipma, uint64_t item) {
+  const uint64_t version = ipma.Take(1);
+  const bool wide = (ipma.Take(3) & 1) != 0;
+  const uint64_t count = ipma.Take(4);
+  for (uint64_t entry = 0; entry < count && !ipma.Failed; ++entry) {
+    const uint64_t id = ipma.Take(version < 1 ? 2 : 4);
+    const uint64_t associations = ipma.Take(1);
+    std::vector<Association> found;
+    for (uint64_t i = 0; i < associations && !ipma.Failed; ++i) {
+      const uint64_t value = ipma.Take(wide ? 2 : 1);
+      const uint64_t essentialBit = wide ? 0x8000 : 0x80;
+      found.push_back({value & (essentialBit - 1), (value & essentialBit) != 0});
+    }
+    if (!ipma.Failed && id == item) return found;
+  }
+  return {};
+}
+
+FileSpan SpanIn(const uint8_t* file, const Reader& part) {
+  return {static_cast<uint64_t>(part.At - file), part.Left};
+}
+
+// The tile's data and properties; false when it cannot be decoded alone.
+bool ReadTile(const uint8_t* file, Reader meta, const std::vector<Reader>& properties, Reader ipma,
+              uint64_t item, GridTile* tile) {
+  ItemPlace place;
+  if (ItemType(FindBox(meta, "iinf"), item) != FourCc("hvc1") ||
+      !FindPlace(FindBox(meta, "iloc"), item, &place) || place.Method != 0) {
+    return false;
+  }
+  tile->Data = {place.Offset, place.Length};
+  for (const Association& association : Associations(ipma, item)) {
+    if (association.Index == 0 || association.Index > properties.size()) return false;
+    tile->Properties.push_back(SpanIn(file, properties[association.Index - 1]));
+    tile->Essential.push_back(association.Essential);
+  }
+  return !tile->Properties.empty();
+}
+
+// Whether any of the item's properties changes the picture once its tiles are put together.
+bool TransformsTheWhole(const std::vector<Reader>& properties, Reader ipma, uint64_t item) {
+  for (const Association& association : Associations(ipma, item)) {
+    if (association.Index == 0 || association.Index > properties.size()) return true;
+    Reader box = properties[association.Index - 1];
+    box.Take(4);
+    const uint64_t type = box.Take(4);
+    if (type == FourCc("irot") || type == FourCc("imir") || type == FourCc("clap")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReadPrimaryGridSize(const uint8_t* bytes, size_t size, GridSize* grid) {
@@ -151,4 +257,41 @@ bool ReadPrimaryGridSize(const uint8_t* bytes, size_t size, GridSize* grid) {
   grid->Width = static_cast<uint32_t>(description.Take(sideBytes));
   grid->Height = static_cast<uint32_t>(description.Take(sideBytes));
   return !description.Failed;
+}
+
+bool ReadTiledGrid(const uint8_t* bytes, size_t size, GridLayout* grid) {
+  const Reader file{bytes, size, false};
+  Reader meta = FindBox(file, "meta");
+  FullBoxVersion(meta);
+  const uint64_t item = PrimaryItem(FindBox(meta, "pitm"));
+  ItemPlace place;
+  if (meta.Failed || !IsGrid(FindBox(meta, "iinf"), item) ||
+      !FindPlace(FindBox(meta, "iloc"), item, &place)) {
+    return false;
+  }
+  Reader description = ItemData(file, FindBox(meta, "idat"), place);
+  description.Take(1);
+  const size_t sideBytes = (description.Take(1) & 1) != 0 ? 4 : 2;
+  grid->Rows = static_cast<uint32_t>(description.Take(1)) + 1;
+  grid->Columns = static_cast<uint32_t>(description.Take(1)) + 1;
+  grid->Width = static_cast<uint32_t>(description.Take(sideBytes));
+  grid->Height = static_cast<uint32_t>(description.Take(sideBytes));
+  const Reader iprp = FindBox(meta, "iprp");
+  const Reader ipma = FindBox(iprp, "ipma");
+  const std::vector<Reader> properties = PropertyBoxes(FindBox(iprp, "ipco"));
+  const Reader iref = FindBox(meta, "iref");
+  const std::vector<uint64_t> tiles = References(iref, "dimg", item);
+  if (description.Failed || ipma.Failed || iref.Failed ||
+      tiles.size() != size_t{grid->Rows} * grid->Columns ||
+      TransformsTheWhole(properties, ipma, item) || IsReferencedAs(iref, "auxl", item)) {
+    return false;
+  }
+  grid->Tiles.clear();
+  for (const uint64_t tile : tiles) {
+    GridTile read;
+    if (!ReadTile(bytes, meta, properties, ipma, tile, &read)) return false;
+    if (read.Data.Offset > size || read.Data.Length > size - read.Data.Offset) return false;
+    grid->Tiles.push_back(std::move(read));
+  }
+  return true;
 }

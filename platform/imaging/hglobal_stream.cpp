@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "global_blocks.h"
 #include "platform_imaging.h"
 
 namespace {
@@ -95,4 +96,11 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, LPSTREAM* str
   }
   *stream = made;
   return S_OK;
+}
+
+HGLOBAL StreamBlock(IStream* stream, uint64_t* position) {
+  auto* over = dynamic_cast<GlobalBlockStream*>(stream);
+  if (over == nullptr) return nullptr;
+  *position = over->Position;
+  return over->Block;
 }

@@ -12,10 +12,38 @@
 // at most the 2^24 pixels that the program's particle field takes, and a header that claims
 // more is refused before anything is allocated for it, with OutOfMemory.
 inline constexpr uint64_t MostBitmapPixels = uint64_t{1} << 26;
+// A picture file decoded reduced as its pixels come never needs a bitmap of its own size, so it
+// may have more pixels, as many as phones make (up to 200 megapixels); only a drawing that
+// needs it whole is held to MostBitmapPixels.
+inline constexpr uint64_t MostReducedPixels = uint64_t{1} << 28;
 // And to 30000 pixels a side, the most the scaled drawing can take in pixman's 16.16 fixed
 // point; a longer side is refused with ValueOverflow, so that no bitmap is made that cannot
 // be drawn.
 inline constexpr INT MostBitmapSide = 30000;
+
+struct PictureFormat;
+
+// A picture file that a bitmap keeps until its pixels are decoded: read in place from the
+// global block behind the stream it came from, which the bitmap holds a reference to (as GDI+
+// holds its stream, whose block must then outlive the bitmap), or a copy of the bytes of a
+// stream of any other kind. Empty once the pixels are decoded.
+struct KeptFile {
+  const PictureFormat* Format = nullptr;
+  const uint8_t* Bytes = nullptr;
+  size_t Size = 0;
+  IStream* Stream = nullptr;
+  HGLOBAL Block = nullptr;
+  std::vector<uint8_t> Copy;
+
+  KeptFile() = default;
+  KeptFile(const KeptFile&) = delete;
+  KeptFile& operator=(const KeptFile&) = delete;
+  KeptFile& operator=(KeptFile&& other) noexcept;
+  ~KeptFile() { Release(); }
+  bool Empty() const { return Bytes == nullptr; }
+  // Gives the stream, the block's lock and the copy back.
+  void Release();
+};
 
 // A bitmap as PixelFormat32bppARGB keeps it: 0xAARRGGBB, not premultiplied, top row first.
 // A picture file may be kept undecoded: then Pixels is null, Width and Height are the file's,
@@ -32,9 +60,9 @@ struct ArgbBitmap final : GpBitmap {
   uint16_t Orientation = 1;
   // The picture file whose pixels are not decoded yet; empty once they are, and for bitmaps
   // that were never a file.
-  std::vector<uint8_t> PictureFile;
-  // The file decoded at a reduction, for drawings much smaller than the picture; null until one
-  // is drawn.
+  KeptFile PictureFile;
+  // The file decoded reduced, for drawings much smaller than the picture; null until one is
+  // drawn.
   std::unique_ptr<ArgbBitmap> Reduced;
   // Between GdipBitmapLockBits and GdipBitmapUnlockBits.
   bool Locked = false;
@@ -69,8 +97,8 @@ ArgbBitmap* FindBitmap(GpImage* image);
 // would say it).
 GpStatus PicturePixels(ArgbBitmap& bitmap);
 // While the service is locked: the pixels to draw the bitmap from into a width x height
-// rectangle: its own, or its picture file decoded at the largest reduction that still has at
-// least width x height pixels (kept for the next drawing). Ok, or why the file does not decode.
+// rectangle: its own, or its picture file decoded reduced to no fewer than width x height
+// pixels, as its format can (kept for the next drawing). Ok, or why the file does not decode.
 GpStatus DrawingPixels(ArgbBitmap& bitmap, double width, double height, const ArgbBitmap** pixels);
 // While the service is locked: frees a live bitmap; false when the handle is not live.
 bool DisposeBitmap(GpImage* image);

@@ -2,9 +2,11 @@
 #include "picture_formats.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "exif_orientation.h"
 #include "format_decoders.h"
 #include "jpeg_decoding.h"
 #include "platform_imaging.h"
@@ -43,9 +45,26 @@ bool LooksLikeWebp(const uint8_t* bytes, size_t size) {
   return BeginsWith(bytes, size, "RIFF", 4) && BeginsWith(bytes, size, "WEBP", 4, 8);
 }
 
-// The whole picture at full size; the service decodes JPEG files lazily and reduced itself.
+// The whole picture at full size.
 GpStatus DecodeWholeJpeg(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
   return DecodeJpeg(bytes, size, decoded);
+}
+
+GpStatus ReadJpegFileHeader(const uint8_t* bytes, size_t size, PictureHeader* header) {
+  const GpStatus status = ReadJpegHeader(bytes, size, &header->Width, &header->Height);
+  if (status == Ok) header->Orientation = ReadExifOrientation(bytes, size);
+  return status;
+}
+
+// libjpeg reduces in the DCT domain, by the largest of its reductions that still covers the
+// drawing; the scaled drawing does the rest.
+GpStatus DecodeReducedJpeg(const uint8_t* bytes, size_t size, const PictureHeader& header,
+                           double drawnWidth, double drawnHeight,
+                           std::unique_ptr<ArgbBitmap>* reduced) {
+  reduced->reset();
+  const int reduction = JpegReductionFor(header.Width, header.Height, drawnWidth, drawnHeight);
+  if (reduction == 1) return Ok;
+  return DecodeJpeg(bytes, size, reduced, reduction);
 }
 
 bool LooksLikeHeic(const uint8_t* bytes, size_t size) {
@@ -56,20 +75,48 @@ bool LooksLikeAvif(const uint8_t* bytes, size_t size) {
   return HeifKindOf(bytes, size) == HeifKind::Av1;
 }
 
+// GIF and BMP, which phones do not make large, are decoded whole at once.
 constexpr std::array Formats{
-    PictureFormat{"JPEG", LooksLikeJpeg, DecodeWholeJpeg},
-    PictureFormat{"PNG", LooksLikePng, DecodePng},
-    PictureFormat{"GIF", LooksLikeGif, DecodeGif},
-    PictureFormat{"BMP", LooksLikeBmp, DecodeBmp},
-    PictureFormat{"TIFF", LooksLikeTiff, DecodeTiff},
-    PictureFormat{"WebP", LooksLikeWebp, DecodeWebp},
-    PictureFormat{"HEIC", LooksLikeHeic, DecodeHeif},
-    PictureFormat{"AVIF", LooksLikeAvif, DecodeHeif},
+    PictureFormat{"JPEG", LooksLikeJpeg, DecodeWholeJpeg, ReadJpegFileHeader, DecodeReducedJpeg},
+    PictureFormat{"PNG", LooksLikePng, DecodePng, ReadPngHeader, DecodeReducedPng},
+    PictureFormat{"GIF", LooksLikeGif, DecodeGif, nullptr, nullptr},
+    PictureFormat{"BMP", LooksLikeBmp, DecodeBmp, nullptr, nullptr},
+    PictureFormat{"TIFF", LooksLikeTiff, DecodeTiff, ReadTiffHeader, DecodeReducedTiff},
+    PictureFormat{"WebP", LooksLikeWebp, DecodeWebp, ReadWebpHeader, DecodeReducedWebp},
+    PictureFormat{"HEIC", LooksLikeHeic, DecodeHeif, ReadHeifHeader, DecodeReducedHeif},
+    PictureFormat{"AVIF", LooksLikeAvif, DecodeHeif, ReadHeifHeader, DecodeReducedHeif},
 };
 
 }  // namespace
 
 std::span<const PictureFormat> PictureFormats() { return Formats; }
+
+bool ReducedSides(const PictureHeader& header, double drawnWidth, double drawnHeight, INT* width,
+                  INT* height) {
+  if (!(drawnWidth < header.Width / 2 || drawnHeight < header.Height / 2)) return false;
+  if (!(drawnWidth > 0 && drawnHeight > 0 && drawnWidth <= header.Width &&
+        drawnHeight <= header.Height)) {
+    return false;
+  }
+  *width = static_cast<INT>(std::ceil(drawnWidth));
+  *height = static_cast<INT>(std::ceil(drawnHeight));
+  return true;
+}
+
+GpStatus CheckReducedSize(uint64_t width, uint64_t height, PictureHeader* header) {
+  if (width == 0 || height == 0) return GenericError;
+  if (width > MostReducedPixels || height > MostReducedPixels ||
+      width * height > MostReducedPixels) {
+    return OutOfMemory;
+  }
+  if (width > static_cast<uint64_t>(MostBitmapSide) ||
+      height > static_cast<uint64_t>(MostBitmapSide)) {
+    return ValueOverflow;
+  }
+  header->Width = static_cast<INT>(width);
+  header->Height = static_cast<INT>(height);
+  return Ok;
+}
 
 const PictureFormat* RecognisePictureFormat(const uint8_t* bytes, size_t size) {
   for (const PictureFormat& format : Formats) {

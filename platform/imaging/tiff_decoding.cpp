@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <new>
+#include <vector>
 
+#include "box_reduction.h"
 #include "colour_profile.h"
 #include "decoded_pixels.h"
 #include "format_decoders.h"
@@ -104,6 +107,76 @@ GpStatus Decode(TIFF* tiff, std::unique_ptr<ArgbBitmap>* decoded) {
   return Ok;
 }
 
+struct RgbaImage {
+  TIFFRGBAImage Image{};
+  bool Begun = false;
+  ~RgbaImage() {
+    if (Begun) TIFFRGBAImageEnd(&Image);
+  }
+};
+
+// The rows read at once: a strip's, or a row of tiles', which libtiff decodes whole anyway (a
+// file of one strip is thus read whole).
+uint32_t BandRows(TIFF* tiff, uint32_t height) {
+  uint32_t rows = 0;
+  if (TIFFIsTiled(tiff) != 0) {
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
+  } else {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+  }
+  return std::clamp<uint32_t>(rows, 1, height);
+}
+
+void StartColours(TIFF* tiff, SrgbRows* colours) {
+  uint32_t profileSize = 0;
+  void* profile = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileSize, &profile) != 1) return;
+  uint16_t samples = 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  StartSrgbRows(static_cast<const uint8_t*>(profile), profileSize, samples == 1, colours);
+}
+
+// The picture band by band through libtiff's RGBA reading, each band's rows into the reduction.
+GpStatus DecodeReduced(TIFF* tiff, const PictureHeader& header, INT width, INT height,
+                       std::unique_ptr<ArgbBitmap>* reduced) {
+  BoxReduction reduction;
+  if (const GpStatus started =
+          StartBoxReduction(header.Width, header.Height, width, height, &reduction);
+      started != Ok) {
+    return started;
+  }
+  RgbaImage rgba;
+  char why[1024];
+  if (TIFFRGBAImageBegin(&rgba.Image, tiff, 1, why) != 1) return GenericError;
+  rgba.Begun = true;
+  // Asking for the file's own orientation makes libtiff flip nothing.
+  rgba.Image.req_orientation = header.Orientation;
+  const auto sourceWidth = static_cast<uint32_t>(header.Width);
+  const auto sourceHeight = static_cast<uint32_t>(header.Height);
+  const uint32_t band = BandRows(tiff, sourceHeight);
+  std::vector<uint32_t> raster;
+  try {
+    raster.resize(size_t{sourceWidth} * band);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
+  SrgbRows colours;
+  StartColours(tiff, &colours);
+  for (uint32_t first = 0; first < sourceHeight; first += band) {
+    const uint32_t rows = std::min(band, sourceHeight - first);
+    rgba.Image.row_offset = static_cast<int>(first);
+    rgba.Image.col_offset = 0;
+    if (TIFFRGBAImageGet(&rgba.Image, raster.data(), sourceWidth, rows) != 1) return GenericError;
+    for (uint32_t y = 0; y < rows; ++y) {
+      uint32_t* row = raster.data() + size_t{y} * sourceWidth;
+      std::transform(row, row + sourceWidth, row, ArgbOfTiffWord);
+      ConvertSrgbRow(colours, row, header.Width);
+      AddSourcePixels(reduction, static_cast<INT>(first + y), 0, 1, row, header.Width);
+    }
+  }
+  return FinishBoxReduction(reduction, reduced);
+}
+
 }  // namespace
 
 GpStatus DecodeTiff(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitmap>* decoded) {
@@ -112,4 +185,33 @@ GpStatus DecodeTiff(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitma
   const std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff(file));
   if (tiff == nullptr) return GenericError;
   return Decode(tiff.get(), decoded);
+}
+
+GpStatus ReadTiffHeader(const uint8_t* bytes, size_t size, PictureHeader* header) {
+  MemoryReader file{bytes, size, 0};
+  const std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff(file));
+  if (tiff == nullptr) return GenericError;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  char why[1024];
+  if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 ||
+      TIFFRGBAImageOK(tiff.get(), why) != 1) {
+    return GenericError;
+  }
+  header->Orientation = FileOrientation(tiff.get());
+  return CheckReducedSize(width, height, header);
+}
+
+GpStatus DecodeReducedTiff(const uint8_t* bytes, size_t size, const PictureHeader& header,
+                           double drawnWidth, double drawnHeight,
+                           std::unique_ptr<ArgbBitmap>* reduced) {
+  reduced->reset();
+  INT width = 0;
+  INT height = 0;
+  if (!ReducedSides(header, drawnWidth, drawnHeight, &width, &height)) return Ok;
+  MemoryReader file{bytes, size, 0};
+  const std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff(file));
+  if (tiff == nullptr) return GenericError;
+  return DecodeReduced(tiff.get(), header, width, height, reduced);
 }

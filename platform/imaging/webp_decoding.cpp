@@ -63,21 +63,58 @@ GpStatus PaintFirstFrame(WebPDemuxer* demux, ArgbBitmap& canvas) {
              : GenericError;
 }
 
+// The orientation the EXIF chunk states; 1 without one.
+uint16_t ChunkOrientation(WebPDemuxer* demux) {
+  if ((WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & EXIF_FLAG) == 0) return 1;
+  ChunkIterator iterator;
+  if (WebPDemuxGetChunk(demux, "EXIF", 1, &iterator.Chunk) == 0) return 1;
+  return ReadExifOrientation(iterator.Chunk.chunk.bytes, iterator.Chunk.chunk.size);
+}
+
 void ApplyChunks(WebPDemuxer* demux, ArgbBitmap& bitmap) {
-  const uint32_t flags = WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS);
-  if ((flags & ICCP_FLAG) != 0) {
+  if ((WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) != 0) {
     ChunkIterator iterator;
     if (WebPDemuxGetChunk(demux, "ICCP", 1, &iterator.Chunk) != 0) {
       ConvertToSrgb(iterator.Chunk.chunk.bytes, iterator.Chunk.chunk.size, bitmap);
     }
   }
-  if ((flags & EXIF_FLAG) != 0) {
-    ChunkIterator iterator;
-    if (WebPDemuxGetChunk(demux, "EXIF", 1, &iterator.Chunk) != 0) {
-      bitmap.Orientation =
-          ReadExifOrientation(iterator.Chunk.chunk.bytes, iterator.Chunk.chunk.size);
-    }
+  bitmap.Orientation = ChunkOrientation(demux);
+}
+
+// A still picture whose one frame fills its canvas, decoded by libwebp scaled to width x height
+// as its rows come (its rescaler is an area average too), into a bitmap of that size; the
+// colour profile is applied after the scaling. Null with Ok for an animation or a frame that
+// leaves part of the canvas, which are decoded whole.
+GpStatus DecodeScaled(WebPDemuxer* demux, INT width, INT height,
+                      std::unique_ptr<ArgbBitmap>* reduced) {
+  if (WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT) != 1) return Ok;
+  FrameIterator iterator;
+  if (WebPDemuxGetFrame(demux, 1, &iterator.Frame) == 0) return GenericError;
+  const WebPIterator& frame = iterator.Frame;
+  if (frame.x_offset != 0 || frame.y_offset != 0 ||
+      static_cast<uint32_t>(frame.width) != WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH) ||
+      static_cast<uint32_t>(frame.height) != WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT)) {
+    return Ok;
   }
+  std::unique_ptr<ArgbBitmap> bitmap;
+  if (const GpStatus made = MakeArgbBitmap(width, height, false, &bitmap); made != Ok) return made;
+  WebPDecoderConfig config;
+  if (WebPInitDecoderConfig(&config) == 0) return GenericError;
+  config.options.use_scaling = 1;
+  config.options.scaled_width = width;
+  config.options.scaled_height = height;
+  config.output.colorspace = std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = reinterpret_cast<uint8_t*>(bitmap->Pixels);
+  config.output.u.RGBA.stride = bitmap->RowPixels * 4;
+  config.output.u.RGBA.size = static_cast<size_t>(bitmap->RowPixels) * 4 * height;
+  const VP8StatusCode status = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
+  WebPFreeDecBuffer(&config.output);
+  if (status == VP8_STATUS_OUT_OF_MEMORY) return OutOfMemory;
+  if (status != VP8_STATUS_OK) return GenericError;
+  ApplyChunks(demux, *bitmap);
+  *reduced = std::move(bitmap);
+  return Ok;
 }
 
 }  // namespace
@@ -100,4 +137,26 @@ GpStatus DecodeWebp(const uint8_t* bytes, size_t size, std::unique_ptr<ArgbBitma
   ApplyChunks(demux.get(), *canvas);
   *decoded = std::move(canvas);
   return Ok;
+}
+
+GpStatus ReadWebpHeader(const uint8_t* bytes, size_t size, PictureHeader* header) {
+  const WebPData data{bytes, size};
+  const std::unique_ptr<WebPDemuxer, DemuxCloser> demux(WebPDemux(&data));
+  if (demux == nullptr) return GenericError;
+  header->Orientation = ChunkOrientation(demux.get());
+  return CheckReducedSize(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH),
+                          WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT), header);
+}
+
+GpStatus DecodeReducedWebp(const uint8_t* bytes, size_t size, const PictureHeader& header,
+                           double drawnWidth, double drawnHeight,
+                           std::unique_ptr<ArgbBitmap>* reduced) {
+  reduced->reset();
+  INT width = 0;
+  INT height = 0;
+  if (!ReducedSides(header, drawnWidth, drawnHeight, &width, &height)) return Ok;
+  const WebPData data{bytes, size};
+  const std::unique_ptr<WebPDemuxer, DemuxCloser> demux(WebPDemux(&data));
+  if (demux == nullptr) return GenericError;
+  return DecodeScaled(demux.get(), width, height, reduced);
 }
