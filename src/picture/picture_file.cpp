@@ -27,7 +27,13 @@ std::string ReadExactly(RegularFile* file, uint8_t* bytes, size_t size) {
 std::string ReadIntoBlock(RegularFile* file, HGLOBAL* block) {
   const int64_t size = RegularFileSize(file);
   if (size < 0) return "cannot read it: its size is unknown";
-  if (size == 0) return "the file is empty";
+  if (size == 0) {
+    // A file of the kernel's may say 0 and still fail to be read: its reason is the truer one.
+    uint8_t probe = 0;
+    std::string why;
+    if (ReadRegularFile(file, &probe, 1, &why) < 0) return "cannot read it: " + why;
+    return "the file is empty";
+  }
   if (static_cast<uint64_t>(size) > MostPictureFileBytes) {
     return "the file is larger than " + std::to_string(MostPictureFileBytes >> 20) + " MiB";
   }
