@@ -39,8 +39,11 @@ constexpr rlim_t MostChildBytes = rlim_t{1} << 30;
 // CPU time, not wall time, so that a loaded machine does not trip it: a phone photo takes a
 // tenth of a second; the largest picture a bitmap may hold (2^26 pixels) at its actual size
 // takes three and a half seconds, five and a half when it is also turned. The sanitizers'
-// builds run several times slower.
+// builds run several times slower. A large file may take a second more for every 2 MiB: a
+// 108-megapixel HEIC file of 40 MB takes twelve seconds of its four threads' time to decode
+// reduced, a PNG file of 61 MB four; a bomb of a few kilobytes gets no more than the base.
 constexpr rlim_t MostChildSeconds = Sanitized ? 30 : 8;
+constexpr int SecondPerFileBytesShift = 21;
 
 // What the child writes first into the result file; the reason's bytes and the pixels follow.
 struct ResultHeader {
@@ -111,9 +114,10 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard) {
 // The child's limits: no core file for a crash, the CPU time (the hard limit a second later
 // kills a child that catches the soft one's signal), and the address space, which the address
 // sanitizer's shadow memory would already exceed.
-void LimitChild() {
+void LimitChild(size_t fileBytes) {
   SetLimit(RLIMIT_CORE, 0, 0);
-  SetLimit(RLIMIT_CPU, MostChildSeconds, MostChildSeconds + 1);
+  const rlim_t seconds = MostChildSeconds + (fileBytes >> SecondPerFileBytesShift);
+  SetLimit(RLIMIT_CPU, seconds, seconds + 1);
   if (!Sanitized) SetLimit(RLIMIT_AS, MostChildBytes, MostChildBytes);
 }
 
@@ -123,7 +127,7 @@ void LimitChild() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   dup2(files.Streams, STDOUT_FILENO);
   dup2(files.Streams, STDERR_FILENO);
-  LimitChild();
+  LimitChild(size);
   GpStatus status = Ok;
   GpBitmap* made = work(file, size, context, &status);
   // _exit, not exit: the parent's handlers and buffers are the parent's.
