@@ -61,8 +61,12 @@ void AddSourcePixels(BoxReduction& reduction, INT y, INT firstX, INT stepX, cons
                      INT count) {
   if (count < 1) return;
   float* line = reduction.Line.data();
+  // Every column of the run lies in the picture, so each is a valid INT and index.
+  auto column = [&](INT i) {
+    return static_cast<size_t>(firstX) + static_cast<size_t>(i) * static_cast<size_t>(stepX);
+  };
   for (INT i = 0; i < count; ++i) {
-    const auto x = static_cast<size_t>(firstX + i * stepX);
+    const size_t x = column(i);
     const uint32_t pixel = Premultiplied(pixels[i]);
     float* into = line + static_cast<size_t>(reduction.FirstColumn[x]) * 4;
     const float weight = reduction.ColumnWeight[x];
@@ -74,11 +78,8 @@ void AddSourcePixels(BoxReduction& reduction, INT y, INT firstX, INT stepX, cons
     }
   }
   // Only the target columns this run of pixels reached.
-  const auto from = static_cast<size_t>(reduction.FirstColumn[static_cast<size_t>(firstX)]) * 4;
-  const auto to = (static_cast<size_t>(
-                       reduction.FirstColumn[static_cast<size_t>(firstX + (count - 1) * stepX)]) +
-                   2) *
-                  4;
+  const auto from = static_cast<size_t>(reduction.FirstColumn[column(0)]) * 4;
+  const auto to = (static_cast<size_t>(reduction.FirstColumn[column(count - 1)]) + 2) * 4;
   const auto row = static_cast<size_t>(y);
   const size_t rowFloats = (static_cast<size_t>(reduction.Width) + 1) * 4;
   float* sums = reduction.Sums.data() + static_cast<size_t>(reduction.FirstRow[row]) * rowFloats;

@@ -192,6 +192,7 @@ struct TileFileWriter {
   void Put(uint64_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) Bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
   }
+  void PutZeros(size_t count) { Bytes.insert(Bytes.end(), count, 0); }
   void Put(std::string_view text) { Bytes.insert(Bytes.end(), text.begin(), text.end()); }
   void Put(const uint8_t* from, uint64_t length) { Bytes.insert(Bytes.end(), from, from + length); }
   // Starts a box and gives where its size goes; End writes it.
@@ -220,7 +221,7 @@ std::vector<uint8_t> TileFile(const uint8_t* file, const GridTile& tile) {
   const size_t hdlr = out.Begin("hdlr");
   out.Put(0, 8);
   out.Put("pict");
-  out.Put(0, 13);
+  out.PutZeros(13);
   out.End(hdlr);
   const size_t pitm = out.Begin("pitm");
   out.Put(0, 4);

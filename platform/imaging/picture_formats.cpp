@@ -93,7 +93,10 @@ std::span<const PictureFormat> PictureFormats() { return Formats; }
 
 bool ReducedSides(const PictureHeader& header, double drawnWidth, double drawnHeight, INT* width,
                   INT* height) {
-  if (!(drawnWidth < header.Width / 2 || drawnHeight < header.Height / 2)) return false;
+  // The halves rounded down, as the half-size copy's sides are.
+  const INT halfWidth = header.Width / 2;
+  const INT halfHeight = header.Height / 2;
+  if (!(drawnWidth < halfWidth || drawnHeight < halfHeight)) return false;
   if (!(drawnWidth > 0 && drawnHeight > 0 && drawnWidth <= header.Width &&
         drawnHeight <= header.Height)) {
     return false;

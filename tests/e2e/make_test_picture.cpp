@@ -30,15 +30,17 @@ struct Rgb {
 struct Photo {
   int Width;  // as shown
   int Height;
+  // How far the noise takes a channel either way.
+  int Noise = 8;
 };
 
 // A small hash of the position: the photo's noise, the same on every run.
-int Noise(int x, int y) {
+int Noise(int x, int y, int reach) {
   uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
-  return static_cast<int>(h % 17) - 8;
+  return static_cast<int>(h % static_cast<uint32_t>(2 * reach + 1)) - reach;
 }
 
 JSAMPLE Clamped(int value) {
@@ -50,7 +52,7 @@ Rgb PhotoPixel(const Photo& photo, int x, int y) {
   const int mark = (photo.Width < photo.Height ? photo.Width : photo.Height) / 8;
   if (x < mark && y < mark) return {255, 0, 0};
   if (x >= photo.Width - mark && y >= photo.Height - mark) return {0, 0, 255};
-  const int noise = Noise(x, y);
+  const int noise = Noise(x, y, photo.Noise);
   return {Clamped(40 + 175 * x / photo.Width + noise), Clamped(40 + 175 * y / photo.Height + noise),
           Clamped(110 + noise)};
 }
@@ -162,11 +164,13 @@ void WriteGreyRows(jpeg_compress_struct& info) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool photo = argc == 6 && std::strcmp(argv[4], "photo") == 0;
+  const bool photo = (argc == 6 || argc == 7) && std::strcmp(argv[4], "photo") == 0;
   if (argc != 4 && !photo) {
     std::fprintf(stderr, "usage: %s WIDTH HEIGHT OUTPUT.jpg [photo ORIENTATION]\n", argv[0]);
-    std::fprintf(stderr, "       %s WIDTH HEIGHT OUTPUT.{png,i.png,tif,webp,heic} photo 1\n",
+    std::fprintf(stderr,
+                 "       %s WIDTH HEIGHT OUTPUT.{png,i.png,tif,webp,heic} photo 1 [NOISE]\n",
                  argv[0]);
+    std::fprintf(stderr, "NOISE: how far the photo's noise takes a channel either way (8)\n");
     return 2;
   }
   const int width = std::atoi(argv[1]);
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: only a JPEG file states an orientation\n", argv[0]);
       return 2;
     }
-    const Photo shown{width, height};
+    const Photo shown{width, height, argc == 7 ? std::atoi(argv[6]) : 8};
     return WritePhoto(path, width, height,
                       [&](int y, uint8_t* rgb) {
                         for (int x = 0; x < width; ++x) {

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+// HACK: x265 3.5 leaks a few of its frame encoder's buffers at every encoder it closes; the
+// sanitizers' builds would fail on them. Remove once x265 frees them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+
 namespace {
 
 bool EndsWith(const std::string& text, std::string_view end) {
@@ -81,7 +85,9 @@ bool WriteWebp(const std::string& path, int width, int height, const PhotoRows& 
 // --- HEIC: each tile encoded by libheif as a file of its own, its coded data and properties
 // then put into one grid file.
 
-constexpr int TileSide = 512;
+// A phone's tiles; a small picture (as the fuzzers' seeds are) gets small ones, so that it
+// still has several.
+int TileSideFor(int width, int height) { return width <= 256 && height <= 256 ? 64 : 512; }
 
 uint32_t Number(const uint8_t* at, int bytes) {
   uint32_t value = 0;
@@ -160,15 +166,16 @@ bool ReadTileFile(const std::vector<uint8_t>& file, EncodedTile* tile) {
   return true;
 }
 
-bool EncodeTile(heif_encoder* encoder, const std::vector<uint8_t>& rgb, EncodedTile* tile) {
+bool EncodeTile(heif_encoder* encoder, int side, const std::vector<uint8_t>& rgb,
+                EncodedTile* tile) {
   heif_image* image = nullptr;
-  heif_image_create(TileSide, TileSide, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-  heif_image_add_plane(image, heif_channel_interleaved, TileSide, TileSide, 8);
+  heif_image_create(side, side, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+  heif_image_add_plane(image, heif_channel_interleaved, side, side, 8);
   int stride = 0;
   uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-  for (int y = 0; y < TileSide; ++y) {
+  for (int y = 0; y < side; ++y) {
     std::memcpy(plane + static_cast<size_t>(y) * stride,
-                rgb.data() + static_cast<size_t>(y) * TileSide * 3, TileSide * 3);
+                rgb.data() + static_cast<size_t>(y) * side * 3, static_cast<size_t>(side) * 3);
   }
   heif_context* context = heif_context_alloc();
   heif_encoding_options* options = heif_encoding_options_alloc();
@@ -191,6 +198,7 @@ struct Writer {
   void Put(uint64_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) Bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
   }
+  void PutZeros(size_t count) { Bytes.insert(Bytes.end(), count, 0); }
   void Put(std::string_view text) { Bytes.insert(Bytes.end(), text.begin(), text.end()); }
   void Put(const std::vector<uint8_t>& bytes) {
     Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
@@ -223,7 +231,7 @@ std::vector<uint8_t> GridFile(int width, int height, int columns, int rows,
   const size_t hdlr = out.Begin("hdlr");
   out.Put(0, 8);
   out.Put("pict");
-  out.Put(0, 13);
+  out.PutZeros(13);
   out.End(hdlr);
   const size_t pitm = out.Begin("pitm");
   out.Put(0, 4);
@@ -309,8 +317,9 @@ std::vector<uint8_t> GridFile(int width, int height, int columns, int rows,
 }
 
 bool WriteHeic(const std::string& path, int width, int height, const PhotoRows& rows) {
-  const int columns = (width + TileSide - 1) / TileSide;
-  const int tileRows = (height + TileSide - 1) / TileSide;
+  const int tileSide = TileSideFor(width, height);
+  const int columns = (width + tileSide - 1) / tileSide;
+  const int tileRows = (height + tileSide - 1) / tileSide;
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code !=
@@ -322,24 +331,25 @@ bool WriteHeic(const std::string& path, int width, int height, const PhotoRows& 
   heif_encoder_set_lossy_quality(encoder, 70);
   heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
   std::vector<EncodedTile> tiles(static_cast<size_t>(columns) * tileRows);
-  std::vector<uint8_t> band(static_cast<size_t>(width) * TileSide * 3);
-  std::vector<uint8_t> tile(static_cast<size_t>(TileSide) * TileSide * 3);
+  std::vector<uint8_t> band(static_cast<size_t>(width) * tileSide * 3);
+  std::vector<uint8_t> tile(static_cast<size_t>(tileSide) * tileSide * 3);
   bool encoded = true;
   for (int row = 0; row < tileRows && encoded; ++row) {
     // The band's rows past the picture's bottom repeat its last row, as an encoder pads.
-    for (int y = 0; y < TileSide; ++y) {
-      rows(std::min(row * TileSide + y, height - 1),
+    for (int y = 0; y < tileSide; ++y) {
+      rows(std::min(row * tileSide + y, height - 1),
            band.data() + static_cast<size_t>(y) * width * 3);
     }
     for (int column = 0; column < columns && encoded; ++column) {
-      for (int y = 0; y < TileSide; ++y) {
-        for (int x = 0; x < TileSide; ++x) {
-          const int from = std::min(column * TileSide + x, width - 1);
-          std::memcpy(&tile[(static_cast<size_t>(y) * TileSide + x) * 3],
+      for (int y = 0; y < tileSide; ++y) {
+        for (int x = 0; x < tileSide; ++x) {
+          const int from = std::min(column * tileSide + x, width - 1);
+          std::memcpy(&tile[(static_cast<size_t>(y) * tileSide + x) * 3],
                       &band[(static_cast<size_t>(y) * width + from) * 3], 3);
         }
       }
-      encoded = EncodeTile(encoder, tile, &tiles[static_cast<size_t>(row) * columns + column]);
+      encoded =
+          EncodeTile(encoder, tileSide, tile, &tiles[static_cast<size_t>(row) * columns + column]);
     }
   }
   heif_encoder_release(encoder);

@@ -11,6 +11,7 @@ using PhotoRows = std::function<void(int y, uint8_t* rgb)>;
 
 // Writes a width x height photo in the format the path's extension names: ".png" (".i.png":
 // interlaced), ".tif" (LZW, strips of libtiff's default size), ".webp" (lossy) or ".heic" (a
-// grid of 512 x 512 HEVC tiles, as phones store their photos). False, with a message on
-// stderr, when it cannot.
+// grid of 512 x 512 HEVC tiles, as phones store their photos; 64 x 64 ones for a picture of at
+// most 256 a side, so that it still has several). False, with a message on stderr, when it
+// cannot.
 bool WritePhoto(const std::string& path, int width, int height, const PhotoRows& rows);

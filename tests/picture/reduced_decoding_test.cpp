@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "heif_grid.h"
 #include "platform_failure.h"
 #include "tests/picture/imaging_fixture.h"
 
@@ -72,6 +73,10 @@ const ReducedCase ReducedCases[] = {
     {"photo-600x400.jpg", 75, 50, 4},
     // Not a whole number of source pixels per drawn one.
     {"photo-600x400.png", 77, 31, 1},
+    // A grid of 2 x 2 tiles of 64, cut on both sides; an interlaced picture whose last passes
+    // have few columns.
+    {"photo-100x70.heic", 12, 8, 1},
+    {"photo-100x70.i.png", 12, 8, 1},
     // The 8 x 6 files at 3 x 2: alpha, colour profiles (a HEIC grid of one tile with its
     // profile), and a palette.
     {"alpha-8x6.png", 3, 2, 1},
@@ -119,6 +124,33 @@ void PutChunk(const char* type, const std::vector<uint8_t>& data, std::vector<ui
   Put32(static_cast<uint32_t>(
             crc32(0, file->data() + start, static_cast<uInt>(file->size() - start))),
         file);
+}
+
+// A phone's grid is read tile by tile: each tile's data and its properties, the coding's
+// configuration among them essential. A file cut short anywhere in its boxes is not.
+TEST(TiledGrid, IsReadWithEveryTile) {
+  const std::vector<uint8_t> file = ReadFile(Photos + "/photo-100x70.heic");
+  GridLayout grid;
+  ASSERT_TRUE(ReadTiledGrid(file.data(), file.size(), &grid));
+  EXPECT_EQ(grid.Rows, 2u);
+  EXPECT_EQ(grid.Columns, 2u);
+  EXPECT_EQ(grid.Width, 100u);
+  EXPECT_EQ(grid.Height, 70u);
+  ASSERT_EQ(grid.Tiles.size(), 4u);
+  for (const GridTile& tile : grid.Tiles) {
+    EXPECT_GT(tile.Data.Length, 0u);
+    EXPECT_LE(tile.Data.Offset + tile.Data.Length, file.size());
+    ASSERT_FALSE(tile.Properties.empty());
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(file.data() + tile.Properties[0].Offset + 4), 4),
+        "hvcC");
+    EXPECT_TRUE(tile.Essential[0]);
+  }
+  // The meta box ends before the tiles' data; cut inside it, no grid is read.
+  const size_t metaEnd = static_cast<size_t>(grid.Tiles[0].Data.Offset) - 8;
+  for (size_t cut = 0; cut < metaEnd; cut += 7) {
+    EXPECT_FALSE(ReadTiledGrid(file.data(), cut, &grid)) << cut;
+  }
 }
 
 // A PNG file's header alone, of the size given: the signature, IHDR, and the start of a
