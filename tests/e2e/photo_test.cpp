@@ -1,6 +1,7 @@
 // A camera's photo on the command line: fitted to the screen's work area, frame included, and
 // drawn in the middle of its window; turned upright by its EXIF orientation; a tiny picture in
-// a window of the least size; --actual-size keeping the window the picture's own size asks for.
+// a window of the least size; --actual-size keeping the window the picture's own size asks for;
+// a large PNG peaking at the memory its particles ask for, not its pixels.
 // The photos are made at build time (tests/e2e/make_test_picture.cpp): a gradient with a red
 // mark at the top-left corner and a blue one at the bottom-right, as they are meant to be seen.
 #include "tests/e2e/program_fixture.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "tests/support/temporary_folder.h"
 
 #ifdef VENDRASIL_WINE_TESTS
 #include "tests/e2e/wine_program.h"
@@ -336,6 +339,53 @@ TEST_F(PictureSizeTest, APictureTooLargeToHoldIsShownFittedAndRefusedAtActualSiz
     XEvent event;
     EXPECT_FALSE(XCheckTypedEvent(probe_, CreateNotify, &event)) << "a window was made";
   }
+}
+
+// The largest a photo's peak memory may be against the default picture's, for as many
+// particles: the benchmark's target is 1.5 (bench/photo_start_up.sh); an allocator's arenas
+// vary from run to run, so the test's bound has room above it. A PNG decoded whole before it
+// is scaled (twice its 192 MB of pixels) is far past it.
+constexpr double MostPeakPerParticleRatio = 2.0;
+
+// A large PNG made at test time is decoded reduced as its rows come: the peak memory of the
+// whole run, its decoding process's included, keeps to what the default picture's peak gives
+// for as many particles.
+TEST_F(PictureSizeTest, ALargePngPeaksAsItsParticlesAskNotAsItsPixels) {
+  const TemporaryFolder folder("vendrasil-large-png");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string png = folder.Path() + "/photo-8000x6000.png";
+  LaunchedProgram maker;
+  ASSERT_TRUE(Launch(&maker, VENDRASIL_MAKE_TEST_PICTURE,
+                     LaunchOptions{{"8000", "6000", png, "photo", "1"}, "", true, "", {}}));
+  int made = -1;
+  ASSERT_TRUE(WaitForExit(&maker, 10 * PatientMs, &made));
+  ASSERT_EQ(made, 0) << maker.Stderr;
+
+  XvfbOptions options;
+  options.Width = XvfbScreenWidth;
+  options.Height = XvfbScreenHeight;
+  struct Run {
+    std::vector<std::string> Arguments;
+    long Particles = 0;
+    long PeakKb = 0;
+  } runs[] = {{{}}, {{png}}};
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.Arguments.empty() ? "the default picture" : png);
+    StartServer(options);
+    StartProgram(nullptr, "C", run.Arguments);
+    run.Particles = CaptionParticleCount(ReadUtf8Caption(probe_, window_));
+    SendCloseRequest(probe_, window_);
+    EXPECT_EQ(ExitStatusWithin(), 0);
+    run.PeakKb = program_.PeakKilobytes;
+  }
+  ASSERT_GT(runs[0].PeakKb, 0);
+  ASSERT_GT(runs[0].Particles, 0);
+  const double bound = MostPeakPerParticleRatio * static_cast<double>(runs[0].PeakKb) *
+                       static_cast<double>(runs[1].Particles) /
+                       static_cast<double>(runs[0].Particles);
+  EXPECT_LE(static_cast<double>(runs[1].PeakKb), bound)
+      << "the default picture peaked at " << runs[0].PeakKb << " KiB for " << runs[0].Particles
+      << " particles, the PNG at " << runs[1].PeakKb << " KiB for " << runs[1].Particles;
 }
 
 }  // namespace

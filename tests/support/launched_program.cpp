@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,8 +54,12 @@ int StatusOf(int raw) {
 // Reaps the child if it has ended; *status then holds its exit status.
 bool Reaped(LaunchedProgram* program, int* status) {
   int raw = 0;
-  if (program->Pid <= 0 || waitpid(program->Pid, &raw, WNOHANG) != program->Pid) return false;
+  rusage usage{};
+  if (program->Pid <= 0 || wait4(program->Pid, &raw, WNOHANG, &usage) != program->Pid) {
+    return false;
+  }
   program->Pid = -1;
+  program->PeakKilobytes = usage.ru_maxrss;
   *status = StatusOf(raw);
   return true;
 }

@@ -12,6 +12,9 @@ struct LaunchedProgram {
   pid_t Pid = -1;
   int StderrFd = -1;
   std::string Stderr;  // what it wrote so far
+  // Once WaitForExit has reaped it: the most memory, in KiB, that it or any child it waited
+  // for (a decoding process) had resident at once; -1 before.
+  long PeakKilobytes = -1;
 };
 
 struct LaunchOptions {
