@@ -1,5 +1,6 @@
 // The start-up of the real program on a private 1920 x 1080 Xvfb: the time from starting it
-// to its first frame on the screen, its memory then, and its window and particle count.
+// to its first frame on the screen, its memory then, the most memory it or its decoding
+// process held at once in the whole run, and its window and particle count.
 // bench/photo_start_up.sh runs it on the default picture and on a large photo.
 //
 //   vendrasil_photo_start_up RUNS PROGRAM [ARGUMENT]...
@@ -68,6 +69,8 @@ bool RunOnce(const XvfbServer& server, Display* probe, const std::string& progra
   }
   int status = 0;
   if (!WaitForExit(&launched, PatientMs, &status)) Kill(&launched);
+  // The peak of the whole run, its decoding process's included.
+  run->PeakKb = std::max(run->PeakKb, launched.PeakKilobytes);
   if (!shown) std::fprintf(stderr, "no frame shown; stderr: %s\n", launched.Stderr.c_str());
   return shown;
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The start-up of a large photo named on the command line, against the default picture's in the
 # same run: the time from starting the program to its first frame on a private 1920 x 1080 Xvfb,
-# and its resident memory then. Builds the shipped configuration (Release) into build-bench/,
-# makes a 24-megapixel photo (6000 x 4000) there, and prints the figures beside the targets:
-#   first frame of the photo <= 1.5 x (the default picture's first frame + djpeg of the photo
-#                                      at the quarter scale the program decodes it at)
-#   its RSS <= 1.5 x the default picture's RSS x (its particles / the default's particles)
+# its resident memory then, and its peak (the most it or its decoding process held at once).
+# Builds the shipped configuration (Release) into build-bench/, makes a 24-megapixel photo
+# (6000 x 4000) there in each format the program decodes reduced, and a 108-megapixel one
+# (12000 x 9000) as PNG and HEIC, and prints the figures beside the targets:
+#   first frame of the photo <= 1.2 x (the default picture's first frame + a bare decoding of
+#                                      the whole photo by the same library:
+#                                      bench/bare_decode.cpp)
+#   its peak <= 1.5 x the default picture's peak x (its particles / the default's particles)
 #   bench/photo_start_up.sh [runs]     (default 7; each figure is a median)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,60 +18,93 @@ build="build-bench"
 
 echo "photo start-up: configuring and building into $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target vendrasil vendrasil_photo_start_up vendrasil_make_test_picture vendrasil_bare_client \
-  -j"$(nproc)" >/dev/null
-photo="$build/bench/photo-6000x4000.jpg"
-[ -s "$photo" ] || "$build/tests/e2e/vendrasil_make_test_picture" 6000 4000 "$photo" photo 1
+cmake --build "$build" --target vendrasil vendrasil_photo_start_up vendrasil_make_test_picture \
+  vendrasil_bare_client vendrasil_bare_decode -j"$(nproc)" >/dev/null
+# Each arm: its name, its file (made once, kept in $build/bench/), its sides and its noise (the
+# 108-megapixel PNG with less, so that it keeps under the file size limit of 64 MiB).
+arms=(
+  "24 MP JPEG:photo-6000x4000.jpg:6000:4000:8"
+  "24 MP PNG:photo-6000x4000.png:6000:4000:8"
+  "24 MP PNG, interlaced:photo-6000x4000.i.png:6000:4000:8"
+  "24 MP TIFF:photo-6000x4000.tif:6000:4000:8"
+  "24 MP WebP:photo-6000x4000.webp:6000:4000:8"
+  "24 MP HEIC (512 tiles):photo-6000x4000.heic:6000:4000:8"
+  "108 MP JPEG:photo-12000x9000.jpg:12000:9000:8"
+  "108 MP PNG:photo-12000x9000.png:12000:9000:1"
+  "108 MP HEIC (512 tiles):photo-12000x9000.heic:12000:9000:8"
+)
+for arm in "${arms[@]}"; do
+  IFS=: read -r _ file width height noise <<<"$arm"
+  [ -s "$build/bench/$file" ] || "$build/tests/e2e/vendrasil_make_test_picture" "$width" \
+    "$height" "$build/bench/$file" photo 1 "$noise"
+done
 
 echo "photo start-up: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
   "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
 
 # The arms take turns, one run of each a round, so that a slow spell of the machine falls on
-# all of them alike: a bare decoding of the photo at the scale the program decodes it at (a
-# quarter: 1500 x 1000, the largest reduction that still covers the fitted picture), the
-# program on the default picture and on the photo, and the bare client.
+# all of them alike: the program on the default picture, on each photo beside its bare decoding,
+# and the bare client.
 program="$build/src/app/vendrasil"
 tool="$build/bench/vendrasil_photo_start_up"
-djpeg_times=() default_runs=() photo_runs=() bare_runs=()
+default_runs=() bare_runs=() quarter_runs=()
+declare -A photo_runs=() decode_runs=()
 for _ in $(seq "$runs"); do
-  start=$(date +%s%N)
-  djpeg -scale 1/4 -outfile /dev/null "$photo"
-  djpeg_times+=($(( ($(date +%s%N) - start) / 1000 )))
   default_runs+=("$("$tool" 1 "$program")")
-  photo_runs+=("$("$tool" 1 "$program" "$photo")")
+  for arm in "${arms[@]}"; do
+    IFS=: read -r _ file _ _ _ <<<"$arm"
+    decode_runs[$file]+="$("$build/bench/vendrasil_bare_decode" "$build/bench/$file")"$'\n'
+    photo_runs[$file]+="$("$tool" 1 "$program" "$build/bench/$file")"$'\n'
+  done
+  # The work the program does for the 24 MP JPEG: libjpeg's decoding at a quarter.
+  start=$(date +%s%N)
+  djpeg -scale 1/4 -outfile /dev/null "$build/bench/photo-6000x4000.jpg"
+  quarter_runs+=("$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN {printf "%.1f", ns / 1e6}')")
   bare_runs+=("$("$tool" 1 "$build/bench/vendrasil_bare_client")")
 done
 # The median of column $1 of the lines given.
 median_of() {
   local column=$1
   shift
-  printf '%s\n' "$@" | awk -v c="$column" '{print $c}' | sort -g |
+  printf '%s\n' "$@" | awk -v c="$column" 'NF {print $c}' | sort -g |
     awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
-djpeg_ms=$(printf '%s\n' "${djpeg_times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}')
 medians() {
   echo "$(median_of 1 "$@") $(median_of 2 "$@") $(median_of 3 "$@") $(echo "$1" | cut -d' ' -f4-)"
 }
 read -r default_ms default_rss default_peak default_w default_h default_particles \
   < <(medians "${default_runs[@]}")
-read -r photo_ms photo_rss photo_peak photo_w photo_h photo_particles < <(medians "${photo_runs[@]}")
 read -r bare_ms _ < <(medians "${bare_runs[@]}")
 
-awk -v dm="$default_ms" -v dr="$default_rss" -v dp="$default_peak" -v dw="$default_w" \
-  -v dh="$default_h" -v dn="$default_particles" -v pm="$photo_ms" -v pr="$photo_rss" \
-  -v pp="$photo_peak" -v pw="$photo_w" -v ph="$photo_h" -v pn="$photo_particles" \
-  -v jm="$djpeg_ms" -v bm="$bare_ms" 'BEGIN {
-  printf "%-36s %10s %10s %10s %12s\n", "", "first ms", "RSS MB", "peak MB", "window"
-  printf "%-36s %10.1f %10.1f %10.1f %7dx%-4d  %d particles\n", "default picture", dm, dr/1024, dp/1024, dw, dh, dn
-  printf "%-36s %10.1f %10.1f %10.1f %7dx%-4d  %d particles\n", "6000 x 4000 photo", pm, pr/1024, pp/1024, pw, ph, pn
-  printf "%-36s %10.1f\n", "djpeg of the photo, a quarter", jm
-  printf "%-36s %10.1f\n", "bare Xlib client, the same window", bm
+printf '%-32s %9s %8s %8s %10s %10s %12s %s\n' "" "first ms" "RSS MB" "peak MB" "window" \
+  "particles" "bare dec ms" "first frame, peak: ratio of the target"
+printf '%-32s %9.1f %8.1f %8.1f %5dx%-4d %10d\n' "default picture" "$default_ms" \
+  "$(awk -v k="$default_rss" 'BEGIN {print k / 1024}')" \
+  "$(awk -v k="$default_peak" 'BEGIN {print k / 1024}')" "$default_w" "$default_h" \
+  "$default_particles"
+met=1
+for arm in "${arms[@]}"; do
+  IFS=: read -r name file _ _ _ <<<"$arm"
+  mapfile -t lines <<<"${photo_runs[$file]}"
+  read -r ms rss peak w h particles < <(medians "${lines[@]}")
+  mapfile -t decodes <<<"${decode_runs[$file]}"
+  decode_ms=$(median_of 1 "${decodes[@]}")
+  line=$(awk -v name="$name" -v pm="$ms" -v pr="$rss" -v pp="$peak" -v pw="$w" -v ph="$h" \
+    -v pn="$particles" -v jm="$decode_ms" -v dm="$default_ms" -v dp="$default_peak" \
+    -v dn="$default_particles" 'BEGIN {
+    time_ratio = pm / (1.2 * (dm + jm))
+    peak_ratio = pp / (1.5 * dp * pn / dn)
+    printf "%-32s %9.1f %8.1f %8.1f %5dx%-4d %10d %12.1f %5.2f %5.2f %s\n", name, pm, pr/1024,
+      pp/1024, pw, ph, pn, jm, time_ratio, peak_ratio,
+      time_ratio <= 1 && peak_ratio <= 1 ? "met" : "NOT met"
+  }')
+  echo "$line"
+  case "$line" in *"NOT met") met=0 ;; esac
+done
+printf '%-32s %9.1f\n' "bare Xlib client, the same window" "$bare_ms"
+printf '%-32s %9.1f\n' "djpeg of the 24 MP JPEG, a quarter" "$(median_of 1 "${quarter_runs[@]}")"
+awk -v dm="$default_ms" -v bm="$bare_ms" 'BEGIN {
   printf "default first frame: %.1f ms, target <= %.1f ms (the bare client + 150 ms): %s\n",
-    dm, bm + 150, dm <= bm + 150 ? "met" : "NOT met"
-  time_limit = 1.5 * (dm + jm)
-  rss_limit = 1.5 * dr * pn / dn
-  printf "first frame: %.1f ms, target <= %.1f ms (1.5 x (%.1f + %.1f)): ratio %.2f of the target, %s\n",
-    pm, time_limit, dm, jm, pm / time_limit, pm <= time_limit ? "met" : "NOT met"
-  printf "RSS: %.1f MB, target <= %.1f MB (1.5 x %.1f MB x %d / %d): ratio %.2f of the target, %s\n",
-    pr/1024, rss_limit/1024, dr/1024, pn, dn, pr / rss_limit, pr <= rss_limit ? "met" : "NOT met"
-}'
+    dm, bm + 150, dm <= bm + 150 ? "met" : "NOT met" }'
+echo "targets: first frame <= 1.2 x (default first frame + bare decoding); peak <= 1.5 x" \
+  "default peak x particles / default particles: $([ "$met" = 1 ] && echo "all met" || echo "NOT all met")"
