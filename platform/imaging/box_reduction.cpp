@@ -71,11 +71,12 @@ void AddSourcePixels(BoxReduction& reduction, INT y, INT firstX, INT stepX, cons
     float* into = line + static_cast<size_t>(reduction.FirstColumn[x]) * 4;
     const float weight = reduction.ColumnWeight[x];
     const float nextWeight = reduction.NextColumnWeight[x];
-    for (int c = 0; c < 4; ++c) {
-      const auto channel = static_cast<float>(pixel >> (8 * c) & 0xFF);
-      into[c] += channel * weight;
-      into[c + 4] += channel * nextWeight;
-    }
+    float channels[4];
+    for (int c = 0; c < 4; ++c) channels[c] = static_cast<float>(pixel >> (8 * c) & 0xFF);
+    for (int c = 0; c < 4; ++c) into[c] += channels[c] * weight;
+    // Most source columns lie wholly in one target column.
+    if (nextWeight == 0.0f) continue;
+    for (int c = 0; c < 4; ++c) into[c + 4] += channels[c] * nextWeight;
   }
   // Only the target columns this run of pixels reached.
   const auto from = static_cast<size_t>(reduction.FirstColumn[column(0)]) * 4;

@@ -115,16 +115,22 @@ struct RgbaImage {
   }
 };
 
-// The rows read at once: a strip's, or a row of tiles', which libtiff decodes whole anyway (a
-// file of one strip is thus read whole).
-uint32_t BandRows(TIFF* tiff, uint32_t height) {
+// The rows read at once: whole strips, or whole rows of tiles, which libtiff decodes whole
+// anyway (a file of one strip is thus read whole); as many as make about a megabyte of pixels,
+// since each read has a cost of its own and encoders write strips of a few rows.
+constexpr uint64_t BandBytes = uint64_t{1} << 20;
+
+uint32_t BandRows(TIFF* tiff, uint32_t width, uint32_t height) {
   uint32_t rows = 0;
   if (TIFFIsTiled(tiff) != 0) {
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
   } else {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
   }
-  return std::clamp<uint32_t>(rows, 1, height);
+  rows = std::clamp<uint32_t>(rows, 1, height);
+  const uint64_t wanted = std::max<uint64_t>(1, BandBytes / (uint64_t{width} * 4));
+  const uint64_t units = (wanted + rows - 1) / rows;
+  return static_cast<uint32_t>(std::min<uint64_t>(units * rows, height));
 }
 
 void StartColours(TIFF* tiff, SrgbRows* colours) {
@@ -153,7 +159,7 @@ GpStatus DecodeReduced(TIFF* tiff, const PictureHeader& header, INT width, INT h
   rgba.Image.req_orientation = header.Orientation;
   const auto sourceWidth = static_cast<uint32_t>(header.Width);
   const auto sourceHeight = static_cast<uint32_t>(header.Height);
-  const uint32_t band = BandRows(tiff, sourceHeight);
+  const uint32_t band = BandRows(tiff, sourceWidth, sourceHeight);
   std::vector<uint32_t> raster;
   try {
     raster.resize(size_t{sourceWidth} * band);
