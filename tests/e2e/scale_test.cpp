@@ -9,6 +9,7 @@
 #endif
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -40,6 +41,41 @@ void OwnXSettings(Display* display, const std::vector<unsigned char>& settings) 
                   static_cast<int>(settings.size()));
   XSetSelectionOwner(display, XInternAtom(display, "_XSETTINGS_S0", False), manager, CurrentTime);
   XSync(display, False);
+}
+
+// A monitor as a desktop's RandR configuration names it (xrandr --setmonitor).
+struct MonitorSetting {
+  const char* Name;
+  int X, Y, Width, Height;
+  int WidthMm, HeightMm;
+};
+
+// Replaces the screen's monitors with these: the first takes Xvfb's one output, which hides
+// the monitor the server made for it; the others are monitors of no output, as RandR allows.
+void SetMonitors(Display* display, const std::vector<MonitorSetting>& monitors) {
+  const Window root = DefaultRootWindow(display);
+  XRRScreenResources* resources = XRRGetScreenResources(display, root);
+  ASSERT_TRUE(resources != nullptr && resources->noutput > 0);
+  RROutput output = resources->outputs[0];
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const MonitorSetting& m = monitors[i];
+    XRRMonitorInfo info{};
+    info.name = XInternAtom(display, m.Name, False);
+    info.x = m.X;
+    info.y = m.Y;
+    info.width = m.Width;
+    info.height = m.Height;
+    info.mwidth = m.WidthMm;
+    info.mheight = m.HeightMm;
+    info.noutput = i == 0 ? 1 : 0;
+    info.outputs = i == 0 ? &output : nullptr;
+    XRRSetMonitor(display, root, &info);
+  }
+  XRRFreeScreenResources(resources);
+  int count = 0;
+  XRRMonitorInfo* listed = XRRGetMonitors(display, root, True, &count);
+  if (listed != nullptr) XRRFreeMonitors(listed);
+  ASSERT_EQ(count, static_cast<int>(monitors.size())) << "the server did not take the monitors";
 }
 
 // An environment variable for the programs the test starts, set for one case.
@@ -170,6 +206,47 @@ TEST_F(LinuxScaleTest, TheWindowIsTheProgramsPixelsInBlocksOfTheDesktopsScale) {
     // A server without XRender gets the same picture and one warning.
     const bool warned = program_.Stderr.find("(no XRender)") != std::string::npos;
     EXPECT_EQ(warned, !c.Render && c.Scale > 1) << program_.Stderr;
+  }
+}
+
+// A 5760 x 2160 screen of two monitors side by side, a 1920 x 1080 one on the left and a
+// 3840 x 2160 one on the right, of the widths in millimetres each case gives.
+constexpr int RightMonitorX = 1920;
+
+// Where the desktop's settings say nothing, the window takes the scale of the monitor it opens
+// on, the one under the pointer, from that monitor's own size, when the monitors' differ.
+TEST_F(LinuxScaleTest, TheWindowTakesItsMonitorsScaleWhereTheMonitorsDiffer) {
+  struct MonitorCase {
+    const char* Name;
+    int LeftWidthMm;   // 508: 96 dots per inch; 254: 192
+    int RightWidthMm;  // 508: 192 dots per inch; 1016: 96
+    int PointerX;      // on the monitor the window is to open on
+    const char* Resources;
+    int Scale;
+  };
+  const MonitorCase cases[] = {
+      {"opened on the 192 dpi monitor", 508, 508, RightMonitorX + 10, "", 2},
+      {"opened on the 96 dpi one beside it", 508, 508, 10, "", 1},
+      {"two 192 dpi monitors say no more than one screen", 254, 508, RightMonitorX + 10, "", 1},
+      {"Xft.dpi 96 over the monitor's own", 508, 508, RightMonitorX + 10, "Xft.dpi:\t96\n", 1},
+  };
+  for (const MonitorCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    XvfbOptions options = HighDpiScreen();
+    options.Width = RightMonitorX + HighDpiScreenWidth;
+    StartServer(options);
+    SetMonitors(probe_, {{"LEFT", 0, 0, RightMonitorX, 1080, c.LeftWidthMm, c.LeftWidthMm * 9 / 16},
+                         {"RIGHT", RightMonitorX, 0, HighDpiScreenWidth, HighDpiScreenHeight,
+                          c.RightWidthMm, c.RightWidthMm * 9 / 16}});
+    SetResources(probe_, c.Resources);
+    MovePointer(probe_, 0, c.PointerX, 10);
+    StartProgram(nullptr, "C", {});
+    int x = 0, y = 0;
+    ReadRootPosition(probe_, window_, &x, &y);
+    EXPECT_EQ(x >= RightMonitorX, c.PointerX >= RightMonitorX) << "the window at " << x;
+    ExpectScaledWindow(c.Scale);
+    TapKey(probe_, XK_Escape);
+    EXPECT_EQ(ExitStatusWithin(), 0);
   }
 }
 

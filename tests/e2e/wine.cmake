@@ -108,5 +108,6 @@ if(VENDRASIL_WINE_TESTS)
     VENDRASIL_WINESERVER="${VENDRASIL_WINESERVER}"
     VENDRASIL_WINE_PREFIX="${wine_dir}/prefix"
     VENDRASIL_E2E_PICTURES="${CMAKE_CURRENT_SOURCE_DIR}/pictures")
+  target_link_libraries(e2e_wine_tests PRIVATE X11::Xrandr)
   add_dependencies(e2e_wine_tests vendrasil_windows_programs)
 endif()

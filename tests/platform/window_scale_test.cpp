@@ -1,5 +1,5 @@
 // The desktop's scale as a whole factor: from dots per inch, from GDK_SCALE's text, from the
-// XSETTINGS manager's data and from the resource database's Xft.dpi.
+// XSETTINGS manager's data, from the resource database's Xft.dpi and from RandR's monitors.
 #include "platform/common/window/window_scale.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +110,41 @@ TEST(DesktopSettings, XSettingsIntegersAreFoundPastOtherSettingsInEitherByteOrde
   }
 }
 
+TEST(DesktopSettings, AMonitorsOwnScaleCountsOnlyWhereTheMonitorsDiffer) {
+  // 1920 pixels over 508 mm are 96 dots per inch; 3840 over 508 mm 192; 3840 over 400 mm 243.8.
+  const MonitorSize plain{{0, 0, 1920, 1080}, 508};
+  const MonitorSize dense{{1920, 0, 3840, 2160}, 508};
+  const MonitorSize denser{{1920, 0, 3840, 2160}, 400};
+  const MonitorSize unknown{{5760, 0, 1920, 1080}, 0};
+  const MonitorSize plainRight{{1920, 0, 3840, 2160}, 1016};
+  struct Case {
+    const char* Name;
+    std::vector<MonitorSize> Monitors;
+    int32_t X, Y;
+    int32_t Scale;
+  };
+  const Case cases[] = {
+      {"on the dense one of two", {plain, dense}, 1920, 0, 2},
+      {"on the plain one of two", {plain, dense}, 1919, 1079, 1},
+      {"rounded down, as Xft.dpi is", {plain, denser}, 2000, 10, 2},
+      {"one monitor says nothing more than the screen", {dense}, 2000, 10, 0},
+      {"two that agree say nothing more", {plainRight, plain}, 2000, 10, 0},
+      {"a monitor of unknown size does not count", {unknown, plain}, 100, 10, 0},
+      {"the pointer's monitor of unknown size", {plain, dense, unknown}, 5800, 10, 0},
+      {"the pointer on no monitor", {plain, dense}, 1000, 2000, 0},
+      {"overlapping: the first that holds the point",
+       {dense, {{1920, 0, 1920, 1080}, 508}, plain},
+       2000,
+       10,
+       2},
+      {"no monitors", {}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(MonitorScaleAt(c.Monitors, c.X, c.Y), c.Scale);
+  }
+}
+
 TEST(DesktopSettings, GdkScaleComesFirstThenXSettingsThenXftDpi) {
   const std::vector<unsigned char> scale3 =
       XSettingsData().Integer("Gdk/WindowScalingFactor", 3).Bytes;
@@ -131,6 +166,11 @@ TEST(DesktopSettings, GdkScaleComesFirstThenXSettingsThenXftDpi) {
       {"GDK_SCALE over XSETTINGS' factor", {"1", nullptr, scale3}, 1},
       {"XSETTINGS' Xft/DPI without a resource", {nullptr, nullptr, dpi192}, 2},
       {"the resource over XSETTINGS' Xft/DPI", {nullptr, "Xft.dpi:\t96\n", dpi192}, 1},
+      // The monitor's own scale only where every setting is silent.
+      {"the monitor's own, nothing else said", {nullptr, nullptr, {}, 2}, 2},
+      {"Xft.dpi 96 over the monitor's own", {nullptr, "Xft.dpi:\t96\n", {}, 2}, 1},
+      {"XSETTINGS' Xft/DPI over the monitor's own", {nullptr, nullptr, dpi192, 3}, 2},
+      {"GDK_SCALE=1 over the monitor's own", {"1", nullptr, {}, 2}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

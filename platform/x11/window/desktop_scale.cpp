@@ -1,9 +1,11 @@
 // The scale the desktop asks of a window opened now: GDK_SCALE, else what the desktop's
-// XSETTINGS manager or the resource database it put on the root window says.
+// XSETTINGS manager or the resource database it put on the root window says, else what RandR
+// says of the monitor under the pointer, where the window opens.
 #include <cstdlib>
 #include <string>
 
 #include "desktop_settings.h"
+#include "monitors.h"
 #include "window_backend.h"
 #include "window_property.h"
 #include "x11_errors.h"
@@ -43,6 +45,7 @@ int32_t DesktopScale() {
   if (display == nullptr) return DesktopScaleOf(desktop);
   desktop.Resources = XResourceManagerString(display);
   desktop.XSettings = ReadXSettings(display);
+  desktop.MonitorScale = MonitorScaleUnderPointer(display, DefaultRootWindow(display));
   const int32_t scale = DesktopScaleOf(desktop);
   CloseRuntimeDisplay(display);
   return scale;

@@ -119,5 +119,36 @@ int32_t DesktopScaleOf(const DesktopSettings& desktop) {
   if (XSettingsInteger(desktop.XSettings, "Xft/DPI", &setting) && setting > 0) {
     return WholeScaleOfDpi(setting / 1024.0);
   }
-  return 1;
+  return desktop.MonitorScale >= 1 ? desktop.MonitorScale : 1;
+}
+
+namespace {
+
+constexpr double MillimetresPerInch = 25.4;
+
+// 0 for a monitor whose size RandR does not know (a projector's, a virtual machine's).
+int32_t OwnScale(const MonitorSize& monitor) {
+  if (monitor.WidthMm <= 0 || monitor.Area.Width <= 0) return 0;
+  return WholeScaleOfDpi(monitor.Area.Width * MillimetresPerInch / monitor.WidthMm);
+}
+
+}  // namespace
+
+int32_t MonitorScaleAt(const std::vector<MonitorSize>& monitors, int32_t x, int32_t y) {
+  // Monitors that all agree leave the scale to the desktop's settings, as one screen does: a
+  // size in millimetres is too often made up to decide alone.
+  int32_t seen = 0;
+  bool differ = false;
+  std::vector<ScreenRect> areas;
+  areas.reserve(monitors.size());
+  for (const MonitorSize& monitor : monitors) {
+    areas.push_back(monitor.Area);
+    const int32_t scale = OwnScale(monitor);
+    if (scale == 0) continue;
+    differ = differ || (seen != 0 && scale != seen);
+    seen = scale;
+  }
+  const int index = MonitorIndexAt(areas, x, y);
+  if (!differ || index < 0) return 0;
+  return OwnScale(monitors[static_cast<size_t>(index)]);
 }

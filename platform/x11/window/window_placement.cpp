@@ -22,12 +22,17 @@ int32_t PlaceAlong(int32_t monitorStart, int32_t monitorRoom, int32_t workStart,
 
 }  // namespace
 
+int MonitorIndexAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t y) {
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    if (Contains(monitors[i], x, y)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 ScreenRect MonitorAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t y,
                      const ScreenRect& wholeScreen) {
-  for (const ScreenRect& monitor : monitors) {
-    if (Contains(monitor, x, y)) return monitor;
-  }
-  return wholeScreen;
+  const int index = MonitorIndexAt(monitors, x, y);
+  return index < 0 ? wholeScreen : monitors[static_cast<size_t>(index)];
 }
 
 WindowOrigin CentreFrameOn(const ScreenRect& monitor, const ScreenRect& workArea, int32_t width,

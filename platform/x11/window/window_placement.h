@@ -25,8 +25,12 @@ struct WindowOrigin {
   int32_t Y = 0;
 };
 
-// The first monitor that contains the point (edges: left and top inclusive, right and bottom
-// exclusive); the whole screen when there is none or no monitor holds the point.
+// The index of the first monitor that contains the point (edges: left and top inclusive, right
+// and bottom exclusive); -1 when no monitor holds it.
+int MonitorIndexAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t y);
+
+// The first monitor that contains the point, as MonitorIndexAt finds it; the whole screen when
+// there is none or no monitor holds the point.
 ScreenRect MonitorAt(const std::vector<ScreenRect>& monitors, int32_t x, int32_t y,
                      const ScreenRect& wholeScreen);
 
