@@ -289,6 +289,56 @@ TEST_P(WineScaleTest, TheWindowIsTheProgramsPixelsInBlocksOfTheDisplaysScale) {
     EXPECT_EQ(ExitStatusWithin(), 0);
   }
 }
+
+// Sends the program's window what Windows sends when it moves to a monitor of another scale,
+// from `from` dots per inch to `to`, and waits until the window has handled it.
+void SendDpiChanged(const std::string& display, int from, int to) {
+  LaunchedProgram sender;
+  ASSERT_TRUE(LaunchWine(&sender,
+                         {VENDRASIL_SEND_DPI_CHANGED, std::to_string(from), std::to_string(to)},
+                         display.c_str(), "C"));
+  int status = -1;
+  EXPECT_TRUE(WaitForExit(&sender, PatientMs, &status));
+  EXPECT_EQ(status, 0) << sender.Stderr;
+  Kill(&sender);
+}
+
+// Wine keeps one scale for all its monitors and so never sends the message Windows sends a
+// window that moves to a monitor of another scale: WM_DPICHANGED, with its suggested
+// rectangle, comes from a Windows program of the test's. The window follows it there and back,
+// unless --scale chose its scale.
+TEST_P(WineScaleTest, TheWindowFollowsItsMonitorsNewScaleUnlessTheScaleWasChosen) {
+  struct MoveCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    int Scale;  // at 192 dots per inch
+  };
+  const MoveCase cases[] = {
+      {"moved to a monitor of 192 dots per inch", {}, 2},
+      {"--scale=1 keeps its scale", {"--scale=1"}, 1},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartServer(HighDpiScreen());
+    StartProgram(nullptr, "C", c.Arguments);
+    {
+      SCOPED_TRACE("opened at 96 dots per inch");
+      ExpectScaledWindow(1);
+    }
+    const int steps[][2] = {{96, 192}, {192, 96}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(testing::Message() << "from " << step[0] << " to " << step[1]);
+      // Away from the picture again, for a frame in whole blocks: to the window's corner, not
+      // off the window, since Wine reports no move of a pointer that leaves its windows and
+      // comes back to where it last saw it.
+      MovePointer(probe_, window_, 0, 0);
+      SendDpiChanged(server_.Name, step[0], step[1]);
+      ExpectScaledWindow(step[1] == 192 ? c.Scale : 1);
+    }
+    TapKey(probe_, XK_Escape);
+    EXPECT_EQ(ExitStatusWithin(), 0);
+  }
+}
 #endif
 
 }  // namespace

@@ -16,7 +16,7 @@ if(VENDRASIL_WINE_TESTS)
   ProcessorCount(cores)
   set(windows_build ${CMAKE_CURRENT_BINARY_DIR}/windows)
   set(windows_programs vendrasil vendrasil-default-picture vendrasil-bad-picture windows_logic_tests
-    scripted_step_bits)
+    scripted_step_bits send_dpi_changed)
   ExternalProject_Add(vendrasil_windows_programs
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${windows_build}
@@ -104,6 +104,7 @@ if(VENDRASIL_WINE_TESTS)
     VENDRASIL_E2E_PICTURES="${CMAKE_CURRENT_SOURCE_DIR}/pictures"
     VENDRASIL_WINDOWS_PROGRAM="${windows_tests}/default-picture/vendrasil.exe"
     VENDRASIL_WINDOWS_BAD_PICTURE_PROGRAM="${windows_tests}/vendrasil-bad-picture.exe"
+    VENDRASIL_SEND_DPI_CHANGED="${windows_tests}/send_dpi_changed.exe"
     VENDRASIL_WINE64="${VENDRASIL_WINE64}"
     VENDRASIL_WINESERVER="${VENDRASIL_WINESERVER}"
     VENDRASIL_WINE_PREFIX="${wine_dir}/prefix"
