@@ -51,20 +51,34 @@ struct ScaledSurface {
   ScaledSurface& operator=(const ScaledSurface&) = delete;
 };
 
-// The present as a frame meets it: after the pause, the server done with the last frame (in
-// the program the step gives it that time); what the program's thread spends on it: the put
-// into the pixmap, waited for, and the composite's request where XRender scales, the widening
-// and the put's request where the program does.
+// The present as a frame meets it: what the program's thread spends on it, the present itself
+// and, after the frame's pause, the next clear's wait for the server to be done with the
+// section (GdiFlush); then the server done with the last frame's scaling too (in the program
+// the step gives it that time). Where XRender scales: the round trip for the last composite,
+// the put into the pixmap and the composite's request; where the program does: the widening
+// and the put's request.
 void ScaledPresentInFrameBench(benchmark::State& state, bool render, int width, int height) {
   ScaledSurface on(state, render ? RenderDisplay : PlainDisplay, width, height, Scale);
   if (!on.Open) return;
+  const double firstStart = SecondsNow();
+  PresentPixelSurface(on.Surface);
+  double lastPresent = SecondsNow() - firstStart;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     PauseMs(FramePauseMs);
+    const double flushStart = SecondsNow();
     GdiFlush();
-    XSync(on.Surface.WindowDC->Connection->XDisplay, False);
+    const double waited = SecondsNow() - flushStart;
+    Display* display = on.Surface.WindowDC->Connection->XDisplay;
+    XSync(display, False);
+    // In the program the last frame's composite is still unanswered when the next present
+    // comes, which then makes a round trip for it: a request left so here too.
+    if (render) XNoOp(display);
     const double start = SecondsNow();
     PresentPixelSurface(on.Surface);
-    state.SetIterationTime(SecondsNow() - start);
+    // This iteration's present with the last one's wait: one frame's share of each.
+    const double presented = SecondsNow() - start;
+    state.SetIterationTime(lastPresent + waited);
+    lastPresent = presented;
   }
   GdiFlush();
 }
