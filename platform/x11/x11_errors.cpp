@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -176,6 +177,31 @@ int EndXErrorTrap(Display* display) {
   if (state == nullptr) return Success;
   state->Trapping = false;
   return state->FirstError;
+}
+
+namespace {
+
+Bool NoEvent(Display*, XEvent*, XPointer) { return False; }
+
+// Waits for the server to send more, a few milliseconds at most: what has come in may already
+// lie in the library's buffer, where the socket does not show it.
+void AwaitMore(Display* display) {
+  constexpr int LongestPollMs = 2;
+  pollfd x{ConnectionNumber(display), POLLIN, 0};
+  poll(&x, 1, LongestPollMs);
+}
+
+}  // namespace
+
+void AwaitRequestAnswered(Display* display, unsigned long serial) {
+  // Whatever the server sends about a request comes after its answers to the earlier ones.
+  // XCheckIfEvent reads what has come in even with events queued, which XPending does not.
+  XEvent unused;
+  XCheckIfEvent(display, &unused, NoEvent, nullptr);
+  while (LastKnownRequestProcessed(display) < serial) {
+    AwaitMore(display);
+    XCheckIfEvent(display, &unused, NoEvent, nullptr);
+  }
 }
 
 std::string XErrorText(Display* display, int code) {

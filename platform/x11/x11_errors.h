@@ -25,6 +25,11 @@ void BeginXErrorTrap(Display* display);
 // event to the last request is in already) and ends the trap: the code of the first error it
 // recorded, Success when there was none.
 int EndXErrorTrap(Display* display);
+// Waits until the server has answered the request of `serial`, reading its event, reply or
+// error (or a later request's) as it comes in: no round trip, which would wait for the requests
+// sent after it too. Only for a request the server answers, such as a put that sends its
+// completion.
+void AwaitRequestAnswered(Display* display, unsigned long serial);
 
 // The server's text for an error code, such as "BadWindow (invalid Window parameter)".
 std::string XErrorText(Display* display, int code);

@@ -96,17 +96,22 @@ TEST_F(HostileDisplayTest, ASilentServerCostsNoProcessorTime) {
 
 // Another client destroys the window: the program cannot be reached any more, so it ends at
 // once, with one line and a failure status, instead of drawing on unseen.
+// At scale 2 too, where the frame is put into XRender's pixmap, which outlives the window, and
+// only the composite into the window fails.
 TEST_F(HostileDisplayTest, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLine) {
-  StartServer();
-  StartProgram();
-  ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
-                        FrameWaitMs))
-      << "no frames before the window went";
-  XDestroyWindow(probe_, window_);
-  XSync(probe_, False);
-  int status = ExitStatusWithin(PatientMs);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(program_.Stderr, "vendrasil: the window was destroyed by another X client\n");
+  for (const char* scale : {"--scale=1", "--scale=2"}) {
+    SCOPED_TRACE(scale);
+    StartServer();
+    StartProgram(nullptr, "C", {scale});
+    ASSERT_TRUE(WaitUntil([&] { return CaptionFrameRate(ReadUtf8Caption(probe_, window_)) > 0; },
+                          FrameWaitMs))
+        << "no frames before the window went";
+    XDestroyWindow(probe_, window_);
+    XSync(probe_, False);
+    int status = ExitStatusWithin(PatientMs);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(program_.Stderr, "vendrasil: the window was destroyed by another X client\n");
+  }
 }
 
 // Started with stdin, stdout and stderr closed, the program's X connections would take those

@@ -1,7 +1,8 @@
 // The block transfer from a section to its window: one put of the image. A plain put is copied
 // into the request at once and synced to catch its errors; a shared-memory put is read by the
 // server later, so its wait (for the completion event) comes only when the memory is written
-// again, in GdiFlush, or before the next put: the frame's pause overlaps the server's copy.
+// again, in GdiFlush, or before the next put: the frame's pause overlaps the server's copy, at
+// scale 1 and into XRender's pixmap alike.
 #include <algorithm>
 #include <cstring>
 
@@ -61,29 +62,43 @@ int RecordBlitError(Display* display, int error) {
   return error;
 }
 
-// Waits for the section's last shared-memory put, whose error trap is still open: its
-// completion event when it has come in already (the server has then answered the put, and the
-// trap ends without a round trip), else a sync, after which the event is queued (or the put
-// failed with an error, recorded here, a frame late). Returns the put's X error or Success.
+// Reads until the server has answered the section's last shared-memory put, with its
+// completion event or its error: the section's memory is then free. No round trip, which would
+// wait for the composite that follows a put into XRender's pixmap too.
+void AwaitPut(HGDIOBJ__* section) {
+  if (section->PutAnswered) return;
+  Display* display = section->Connection->XDisplay;
+  AwaitRequestAnswered(display, section->TransferSerial);
+  XEvent event;
+  XCheckIfEvent(display, &event, IsCompletion, nullptr);  // in the queue by now, unless it failed
+  section->PutAnswered = true;
+}
+
+// Ends the trap of the section's last shared-memory put, still open: the put's X error
+// (recorded here, a frame late) or, after a put into XRender's pixmap, the composite's (a round
+// trip, as the server must be done with the composite), else Success.
 int WaitForTransfer(HGDIOBJ__* section) {
   if (section == nullptr || !section->TransferPending) return Success;
+  AwaitPut(section);
   section->TransferPending = false;
   PendingSection = nullptr;
   Display* display = section->Connection->XDisplay;
-  XEvent event;
-  bool completed = XCheckIfEvent(display, &event, IsCompletion, nullptr) == True;
-  int error = EndXErrorTrap(display);
-  if (!completed) XCheckIfEvent(display, &event, IsCompletion, nullptr);
-  return RecordBlitError(display, error);
+  return RecordBlitError(display, EndXErrorTrap(display));
 }
 
 }  // namespace
 
 // A put of a window DC's scaled image leaves the section free: its pixels are copied already.
 // The wait comes before the scaled image is filled again, so the server's copy overlaps the
-// next frame's clear and step.
+// next frame's clear and step. After a put into XRender's pixmap the section is free once the
+// put is answered; the trap stays open over the composite until the next BitBlt, so that the
+// composite's error (a window gone) is the blit's too, and nothing here waits for its pass.
 BOOL GdiFlush() {
-  if (PendingSection != nullptr && PendingSection->ScalesFor != nullptr) return TRUE;
+  if (PendingSection == nullptr || PendingSection->ScalesFor != nullptr) return TRUE;
+  if (PendingSection->ComposedAfter) {
+    AwaitPut(PendingSection);
+    return TRUE;
+  }
   return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE;
 }
 
@@ -101,10 +116,13 @@ BOOL PutImage(HDC target, Drawable drawable, GC gc, HGDIOBJ__* image, const Blit
   Display* display = target->Connection->XDisplay;
   BeginXErrorTrap(display);
   if (image->UsesShm) {
+    image->TransferSerial = NextRequest(display);
     XShmPutImage(display, drawable, gc, image->Image, rect.SourceX, rect.SourceY, rect.X, rect.Y,
                  rect.Width, rect.Height, True);
     XFlush(display);
     image->TransferPending = true;
+    image->PutAnswered = false;
+    image->ComposedAfter = false;
     PendingSection = image;
     return TRUE;
   }
@@ -130,24 +148,20 @@ BOOL PutScaled(HDC target, const HGDIOBJ__* section, const BlitRect& rect) {
                    rect.SourceX * scale, rect.SourceY * scale});
 }
 
-// Into the pixmap at the section's own place, waited for, then XRender scales it into the
-// window. The put is waited for at once, so that the section is free and nothing waits for
-// the server's scaling pass: it overlaps the program's next frame. (A pixmap over shared
+// Into the pixmap at the section's own place, then XRender scales it into the window. A
+// shared-memory put is waited for, as at scale 1, only when the section is written again
+// (GdiFlush before the next clear), so that the server's copy overlaps the frame's pause; its
+// completion comes before the composite's pass, which nothing waits for. (A pixmap over shared
 // memory, copied into on the program's side, measured no faster.)
-BOOL PutRenderScaled(HDC target, const HGDIOBJ__* section, const BlitRect& rect) {
-  Display* display = target->Connection->XDisplay;
-  const RenderScaling* render = target->Render;
-  BeginXErrorTrap(display);
-  if (section->UsesShm) {
-    XShmPutImage(display, render->Source, target->Gc, section->Image, rect.SourceX, rect.SourceY,
-                 rect.SourceX, rect.SourceY, rect.Width, rect.Height, False);
-  } else {
-    XPutImage(display, render->Source, target->Gc, section->Image, rect.SourceX, rect.SourceY,
-              rect.SourceX, rect.SourceY, rect.Width, rect.Height);
+BOOL PutRenderScaled(HDC target, HGDIOBJ__* section, const BlitRect& rect) {
+  const BlitRect atSource{rect.SourceX, rect.SourceY, rect.Width,
+                          rect.Height,  rect.SourceX, rect.SourceY};
+  if (PutImage(target, target->Render->Source, target->Gc, section, atSource) == FALSE) {
+    return FALSE;
   }
-  if (RecordBlitError(display, EndXErrorTrap(display)) != Success) return FALSE;
   CompositeScaled(target, rect.X, rect.Y, rect.Width, rect.Height, rect.SourceX, rect.SourceY);
-  XFlush(display);
+  XFlush(target->Connection->XDisplay);
+  section->ComposedAfter = section->TransferPending;
   return TRUE;
 }
 

@@ -53,6 +53,10 @@ struct HGDIOBJ__ {  // NOLINT(bugprone-reserved-identifier): likewise
   bool UsesShm = false;
   bool TransferPending = false;      // a shared-memory put whose completion is not yet seen,
                                      // its X error trap still open
+  unsigned long TransferSerial = 0;  // that put's request number
+  bool PutAnswered = false;          // the server has answered that put: the memory is free
+  bool ComposedAfter = false;        // it went into XRender's pixmap, the composite after it
+                                     // under the same trap
   uint32_t* BottomUpBits = nullptr;  // bottom-up sections: the caller's rows, flipped at the blit
   int Width = 0;
   int Height = 0;
