@@ -237,19 +237,28 @@ bool TransformsTheWhole(const std::vector<Reader>& properties, Reader ipma, uint
   return false;
 }
 
+// The file's meta box, its primary item and that item's grid description (from its version
+// on); false where the primary item is no grid or its description cannot be found.
+bool FindPrimaryGrid(const Reader& file, Reader* meta, uint64_t* item, Reader* description) {
+  *meta = FindBox(file, "meta");
+  FullBoxVersion(*meta);
+  *item = PrimaryItem(FindBox(*meta, "pitm"));
+  ItemPlace place;
+  if (meta->Failed || !IsGrid(FindBox(*meta, "iinf"), *item) ||
+      !FindPlace(FindBox(*meta, "iloc"), *item, &place)) {
+    return false;
+  }
+  *description = ItemData(file, FindBox(*meta, "idat"), place);
+  return true;
+}
+
 }  // namespace
 
 bool ReadPrimaryGridSize(const uint8_t* bytes, size_t size, GridSize* grid) {
-  const Reader file{bytes, size, false};
-  Reader meta = FindBox(file, "meta");
-  FullBoxVersion(meta);
-  const uint64_t item = PrimaryItem(FindBox(meta, "pitm"));
-  ItemPlace place;
-  if (meta.Failed || !IsGrid(FindBox(meta, "iinf"), item) ||
-      !FindPlace(FindBox(meta, "iloc"), item, &place)) {
-    return false;
-  }
-  Reader description = ItemData(file, FindBox(meta, "idat"), place);
+  Reader meta;
+  uint64_t item = 0;
+  Reader description;
+  if (!FindPrimaryGrid(Reader{bytes, size, false}, &meta, &item, &description)) return false;
   description.Take(1);
   // Flag 1: the sides are 32 bits, else 16; the rows and columns are of no account here.
   const size_t sideBytes = (description.Take(1) & 1) != 0 ? 4 : 2;
@@ -260,16 +269,10 @@ bool ReadPrimaryGridSize(const uint8_t* bytes, size_t size, GridSize* grid) {
 }
 
 bool ReadTiledGrid(const uint8_t* bytes, size_t size, GridLayout* grid) {
-  const Reader file{bytes, size, false};
-  Reader meta = FindBox(file, "meta");
-  FullBoxVersion(meta);
-  const uint64_t item = PrimaryItem(FindBox(meta, "pitm"));
-  ItemPlace place;
-  if (meta.Failed || !IsGrid(FindBox(meta, "iinf"), item) ||
-      !FindPlace(FindBox(meta, "iloc"), item, &place)) {
-    return false;
-  }
-  Reader description = ItemData(file, FindBox(meta, "idat"), place);
+  Reader meta;
+  uint64_t item = 0;
+  Reader description;
+  if (!FindPrimaryGrid(Reader{bytes, size, false}, &meta, &item, &description)) return false;
   description.Take(1);
   const size_t sideBytes = (description.Take(1) & 1) != 0 ? 4 : 2;
   grid->Rows = static_cast<uint32_t>(description.Take(1)) + 1;
