@@ -237,9 +237,17 @@ bool TransformsTheWhole(const std::vector<Reader>& properties, Reader ipma, uint
   return false;
 }
 
-// The file's meta box, its primary item and that item's grid description (from its version
-// on); false where the primary item is no grid or its description cannot be found.
-bool FindPrimaryGrid(const Reader& file, Reader* meta, uint64_t* item, Reader* description) {
+// What a grid description states: its rows, its columns and the picture's sides.
+struct GridDescription {
+  uint32_t Rows = 0;
+  uint32_t Columns = 0;
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+};
+
+// The file's meta box, its primary item and that item's grid description; false where the
+// primary item is no grid or its description cannot be found and read whole.
+bool FindPrimaryGrid(const Reader& file, Reader* meta, uint64_t* item, GridDescription* grid) {
   *meta = FindBox(file, "meta");
   FullBoxVersion(*meta);
   *item = PrimaryItem(FindBox(*meta, "pitm"));
@@ -248,8 +256,15 @@ bool FindPrimaryGrid(const Reader& file, Reader* meta, uint64_t* item, Reader* d
       !FindPlace(FindBox(*meta, "iloc"), *item, &place)) {
     return false;
   }
-  *description = ItemData(file, FindBox(*meta, "idat"), place);
-  return true;
+  Reader description = ItemData(file, FindBox(*meta, "idat"), place);
+  description.Take(1);
+  // Flag 1: the sides are 32 bits, else 16.
+  const size_t sideBytes = (description.Take(1) & 1) != 0 ? 4 : 2;
+  grid->Rows = static_cast<uint32_t>(description.Take(1)) + 1;
+  grid->Columns = static_cast<uint32_t>(description.Take(1)) + 1;
+  grid->Width = static_cast<uint32_t>(description.Take(sideBytes));
+  grid->Height = static_cast<uint32_t>(description.Take(sideBytes));
+  return !description.Failed;
 }
 
 }  // namespace
@@ -257,35 +272,28 @@ bool FindPrimaryGrid(const Reader& file, Reader* meta, uint64_t* item, Reader* d
 bool ReadPrimaryGridSize(const uint8_t* bytes, size_t size, GridSize* grid) {
   Reader meta;
   uint64_t item = 0;
-  Reader description;
+  GridDescription description;
   if (!FindPrimaryGrid(Reader{bytes, size, false}, &meta, &item, &description)) return false;
-  description.Take(1);
-  // Flag 1: the sides are 32 bits, else 16; the rows and columns are of no account here.
-  const size_t sideBytes = (description.Take(1) & 1) != 0 ? 4 : 2;
-  description.Take(2);
-  grid->Width = static_cast<uint32_t>(description.Take(sideBytes));
-  grid->Height = static_cast<uint32_t>(description.Take(sideBytes));
-  return !description.Failed;
+  grid->Width = description.Width;
+  grid->Height = description.Height;
+  return true;
 }
 
 bool ReadTiledGrid(const uint8_t* bytes, size_t size, GridLayout* grid) {
   Reader meta;
   uint64_t item = 0;
-  Reader description;
+  GridDescription description;
   if (!FindPrimaryGrid(Reader{bytes, size, false}, &meta, &item, &description)) return false;
-  description.Take(1);
-  const size_t sideBytes = (description.Take(1) & 1) != 0 ? 4 : 2;
-  grid->Rows = static_cast<uint32_t>(description.Take(1)) + 1;
-  grid->Columns = static_cast<uint32_t>(description.Take(1)) + 1;
-  grid->Width = static_cast<uint32_t>(description.Take(sideBytes));
-  grid->Height = static_cast<uint32_t>(description.Take(sideBytes));
+  grid->Rows = description.Rows;
+  grid->Columns = description.Columns;
+  grid->Width = description.Width;
+  grid->Height = description.Height;
   const Reader iprp = FindBox(meta, "iprp");
   const Reader ipma = FindBox(iprp, "ipma");
   const std::vector<Reader> properties = PropertyBoxes(FindBox(iprp, "ipco"));
   const Reader iref = FindBox(meta, "iref");
   const std::vector<uint64_t> tiles = References(iref, "dimg", item);
-  if (description.Failed || ipma.Failed || iref.Failed ||
-      tiles.size() != size_t{grid->Rows} * grid->Columns ||
+  if (ipma.Failed || iref.Failed || tiles.size() != size_t{grid->Rows} * grid->Columns ||
       TransformsTheWhole(properties, ipma, item) || IsReferencedAs(iref, "auxl", item)) {
     return false;
   }
