@@ -151,15 +151,18 @@ GpStatus DecodeReduced(TIFF* tiff, const PictureHeader& header, INT width, INT h
       started != Ok) {
     return started;
   }
+  const auto sourceWidth = static_cast<uint32_t>(header.Width);
+  const auto sourceHeight = static_cast<uint32_t>(header.Height);
+  const uint32_t band = BandRows(tiff, sourceWidth, sourceHeight);
+  // A band of whole strips can be the whole picture (one strip of it all): held to what a
+  // picture decoded whole may be, not the larger size a reduced one may have.
+  if (uint64_t{sourceWidth} * band > MostBitmapPixels) return OutOfMemory;
   RgbaImage rgba;
   char why[1024];
   if (TIFFRGBAImageBegin(&rgba.Image, tiff, 1, why) != 1) return GenericError;
   rgba.Begun = true;
   // Asking for the file's own orientation makes libtiff flip nothing.
   rgba.Image.req_orientation = header.Orientation;
-  const auto sourceWidth = static_cast<uint32_t>(header.Width);
-  const auto sourceHeight = static_cast<uint32_t>(header.Height);
-  const uint32_t band = BandRows(tiff, sourceWidth, sourceHeight);
   std::vector<uint32_t> raster;
   try {
     raster.resize(size_t{sourceWidth} * band);
