@@ -19,6 +19,7 @@
 #include "app/driver.h"
 #include "bench/bench_table.h"
 #include "present/pixel_surface.h"
+#include "runtime_clock.h"
 #include "tests/support/test_window.h"
 #include "window/frame_rate.h"
 #include "window/graphics_window.h"
@@ -137,11 +138,14 @@ struct BareShmImage {
   bool Open() const { return Image != nullptr; }
   size_t Bytes() const { return static_cast<size_t>(Image->bytes_per_line) * Height; }
   void Fill() { std::memset(Image->data, 0x40, Bytes()); }
-  // The put, sent at once; the server reads the image later.
+  // The put, queued and sent as the next pause begins, as the program's is; the server reads
+  // the image later. A wait for the completion sends it sooner.
   void Put() {
     XShmPutImage(Window.XDisplay, Window.Id, Gc, Image, 0, 0, 0, 0, Width, Height, True);
-    XFlush(Window.XDisplay);
+    UnsentOn = Window.XDisplay;
+    SendBeforeNextPause([] { XFlush(UnsentOn); });
   }
+  static inline Display* UnsentOn = nullptr;
   // The wait for the last put's completion event.
   void WaitForCompletion() {
     XEvent event;
@@ -173,8 +177,8 @@ void CountPeriod(benchmark::State& state, double seconds) {
 
 // The frame's bound: what the program's frame cannot do without, in its order. Wait for the
 // last put (as the clear does), fill the image, two counter readings per particle of the
-// default scene, the put, sent and not waited for, and the pause, untimed, during which the
-// server copies the image. The pause is in the loop's period.
+// default scene, the put, queued and not waited for, and the pause, untimed, which sends the
+// put and during which the server copies the image. The pause is in the loop's period.
 void BareLoopBench(benchmark::State& state) {
   BareShmImage image(state);
   if (!image.Open()) return;

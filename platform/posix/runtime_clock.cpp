@@ -5,10 +5,13 @@
 #include <time.h>
 
 #include <fstream>
+#include <utility>
 
 #include "window/graphics_window.h"
 
 namespace {
+
+void (*SendAtPause)() = nullptr;
 
 CounterClock ChooseRuntimeClock() {
   if (!CounterIsTrusted(CpuHasInvariantCounter(), KernelClockSource())) return CounterClock{};
@@ -43,11 +46,21 @@ const CounterClock& RuntimeClock() {
   return clock;
 }
 
+void SendBeforeNextPause(void (*send)()) { SendAtPause = send; }
+
 void PauseMs(int32_t milliseconds) {
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  if (void (*send)() = std::exchange(SendAtPause, nullptr); send != nullptr) send();
   if (milliseconds <= 0) return;
-  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-  // A signal cuts the sleep short; sleep on for what remains.
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+  until.tv_sec += milliseconds / 1000;
+  until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000L;
+  }
+  // A signal cuts the sleep short; sleep on until the pause's end.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
 

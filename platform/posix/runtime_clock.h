@@ -32,3 +32,10 @@ inline double ReadClock(const CounterClock& clock) {
   if (!clock.UsesCounter) return MonotonicSeconds();
   return CounterSeconds(clock, CounterTicks());
 }
+
+// Output another piece of the platform has queued for another process, to be sent when this
+// thread next pauses (the GDI subset's put of a frame): the pause sends it first and then sleeps
+// out its time from its start, so that the other process's work on it runs while this thread
+// sleeps. Sent at once, that work would wake on this thread's core and take its place there.
+// One sender is kept; a second call before the pause replaces it. Program thread only.
+void SendBeforeNextPause(void (*send)());

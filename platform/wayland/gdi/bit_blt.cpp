@@ -2,10 +2,12 @@
 // compositor does not hold, then attached, damaged and committed. Two buffers take turns, so
 // the compositor reads one while the next frame is copied into the other, and at most one frame
 // waits beyond the one shown; the pace is the program's own, not the compositor's frame clock.
+// The commit is sent as the frame's pause begins.
 #include <algorithm>
 #include <cstring>
 
 #include "gdi_records.h"
+#include "runtime_clock.h"
 
 namespace {
 
@@ -44,11 +46,25 @@ void CopyRows(const HGDIOBJ__* section, const BlitRect& rect, uint32_t* pixels, 
   }
 }
 
+// The display whose last commit waits in its buffer for the frame's pause (every wait for the
+// compositor sends it sooner): sent at once, the compositor's work on it would run in the
+// program's place.
+wl_display* UnsentOn = nullptr;
+
+void SendUnsent() {
+  if (UnsentOn != nullptr) wl_display_flush(UnsentOn);
+  UnsentOn = nullptr;
+}
+
 bool CoversWindow(const BlitRect& rect, const HWND__* window) {
   return rect.X == 0 && rect.Y == 0 && rect.Width == window->Width && rect.Height == window->Height;
 }
 
 }  // namespace
+
+void ForgetUnsentCommit(wl_display* display) {
+  if (UnsentOn == display) UnsentOn = nullptr;
+}
 
 // The section is private memory and BitBlt copies it out before it returns.
 BOOL GdiFlush() { return TRUE; }
@@ -79,6 +95,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   wl_surface_commit(native->Surface);
   buffer.Held = true;
   window->LastPresented = index;
-  wl_display_flush(native->Display);
+  UnsentOn = native->Display;
+  SendBeforeNextPause(SendUnsent);
   return TRUE;
 }

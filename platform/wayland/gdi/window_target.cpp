@@ -66,6 +66,7 @@ void RetainWindowTarget(WindowTarget* target) { ++target->Users; }
 
 void ReleaseWindowTarget(WindowTarget* target) {
   if (--target->Users > 0) return;
+  ForgetUnsentCommit(target->Window->Display);  // the flush below sends it
   for (PresentBuffer& buffer : target->Buffers) wl_buffer_destroy(buffer.Buffer);
   wl_display_flush(target->Window->Display);
   wl_event_queue_destroy(target->Queue);

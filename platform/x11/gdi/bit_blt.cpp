@@ -1,13 +1,14 @@
 // The block transfer from a section to its window: one put of the image. A plain put is copied
 // into the request at once and synced to catch its errors; a shared-memory put is read by the
-// server later, so its wait (for the completion event) comes only when the memory is written
-// again, in GdiFlush, or before the next put: the frame's pause overlaps the server's copy, at
-// scale 1 and into XRender's pixmap alike.
+// server later, so it is sent as the frame's pause begins and its wait (for the completion
+// event) comes only when the memory is written again, in GdiFlush, or before the next put: the
+// frame's pause overlaps the server's copy, at scale 1 and into XRender's pixmap alike.
 #include <algorithm>
 #include <cstring>
 
 #include "gdi_records.h"
 #include "render_scaling.h"
+#include "runtime_clock.h"
 #include "scaled_blit.h"
 #include "x11_errors.h"
 
@@ -48,6 +49,20 @@ void CopyBottomUpRows(HGDIOBJ__* section, const BlitRect& rect) {
 
 // The section whose shared-memory put may still be running; one program thread blits.
 HGDIOBJ__* PendingSection = nullptr;
+
+// The connection whose last put waits in Xlib's buffer for the frame's pause (every wait for an
+// answer sends it sooner): sent at once, the server's copy would run in the program's place.
+Display* UnsentOn = nullptr;
+
+void SendUnsent() {
+  if (UnsentOn != nullptr) XFlush(UnsentOn);
+  UnsentOn = nullptr;
+}
+
+void SendAtPause(Display* display) {
+  UnsentOn = display;
+  SendBeforeNextPause(SendUnsent);
+}
 
 Bool IsCompletion(Display* display, XEvent* event, XPointer) {
   return event->type == XShmGetEventBase(display) + ShmCompletion ? True : False;
@@ -102,6 +117,10 @@ BOOL GdiFlush() {
   return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE;
 }
 
+void ForgetUnsentPut(Display* display) {
+  if (UnsentOn == display) UnsentOn = nullptr;
+}
+
 void ForgetTransfer(HGDIOBJ__* section) {
   if (PendingSection == section) PendingSection = nullptr;
   if (section->TransferPending) EndXErrorTrap(section->Connection->XDisplay);
@@ -119,7 +138,7 @@ BOOL PutImage(HDC target, Drawable drawable, GC gc, HGDIOBJ__* image, const Blit
     image->TransferSerial = NextRequest(display);
     XShmPutImage(display, drawable, gc, image->Image, rect.SourceX, rect.SourceY, rect.X, rect.Y,
                  rect.Width, rect.Height, True);
-    XFlush(display);
+    SendAtPause(display);
     image->TransferPending = true;
     image->PutAnswered = false;
     image->ComposedAfter = false;
@@ -160,7 +179,7 @@ BOOL PutRenderScaled(HDC target, HGDIOBJ__* section, const BlitRect& rect) {
     return FALSE;
   }
   CompositeScaled(target, rect.X, rect.Y, rect.Width, rect.Height, rect.SourceX, rect.SourceY);
-  XFlush(target->Connection->XDisplay);
+  SendAtPause(target->Connection->XDisplay);
   section->ComposedAfter = section->TransferPending;
   return TRUE;
 }

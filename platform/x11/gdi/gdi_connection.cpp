@@ -83,6 +83,7 @@ void RetainGdiConnection(GdiConnection* connection) { ++connection->Users; }
 
 void ReleaseGdiConnection(GdiConnection* connection) {
   if (--connection->Users > 0) return;
+  ForgetUnsentPut(connection->XDisplay);  // closing sends it
   CloseXConnection(connection->XDisplay);
   delete connection;
 }
