@@ -122,6 +122,7 @@ struct BareShmImage {
     Completion = XShmGetEventBase(display) + ShmCompletion;
   }
   ~BareShmImage() {
+    if (UnsentOn == Window.XDisplay) UnsentOn = nullptr;  // the connection closes below
     if (Image != nullptr) {
       XFreeGC(Window.XDisplay, Gc);
       XShmDetach(Window.XDisplay, &Segment);
@@ -143,7 +144,10 @@ struct BareShmImage {
   void Put() {
     XShmPutImage(Window.XDisplay, Window.Id, Gc, Image, 0, 0, 0, 0, Width, Height, True);
     UnsentOn = Window.XDisplay;
-    SendBeforeNextPause([] { XFlush(UnsentOn); });
+    SendBeforeNextPause([] {
+      if (UnsentOn != nullptr) XFlush(UnsentOn);
+      UnsentOn = nullptr;
+    });
   }
   static inline Display* UnsentOn = nullptr;
   // The wait for the last put's completion event.

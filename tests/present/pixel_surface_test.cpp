@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform_failure.h"
+#include "window/graphics_window.h"
 #include "tests/support/test_window.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -175,6 +177,30 @@ TEST_P(PixelSurfaceTest, PresentHasTakenThePixelsWhenItReturns) {
     EXPECT_EQ(wrong, 0u) << "pixels not as presented: the clear after the present reached them";
   }
   ReleasePixelSurface(surface, &window_.Handle);
+}
+
+// The put of a shared-memory present is sent when the thread next pauses, not at the present:
+// nothing else here sends it, so the window shows the frame only because the pause did. A put
+// still queued when its surface is released goes with the connection; the next pause must not
+// touch the closed connection.
+TEST_P(PixelSurfaceTest, ThePauseSendsThePresentedFrameAndForgetsItOnceReleased) {
+  constexpr SurfaceSize Size = {64, 48};
+  PixelSurface surface = Open(Size);
+  ASSERT_NE(surface.Bits, nullptr);
+  for (uint32_t i = 0; i <= surface.LastIndex; ++i) surface.Bits[i] = PatternColor(i);
+  PresentPixelSurface(surface);
+  PauseMs(0);
+  auto showsTheFrame = [&] {
+    std::vector<uint32_t> shown = ReadWindowPixels(window_);
+    for (uint32_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != (PatternColor(i) & 0xFFFFFF)) return false;
+    }
+    return shown.size() == surface.LastIndex + size_t{1};
+  };
+  EXPECT_TRUE(WaitUntil(showsTheFrame)) << "the frame never reached the window";
+  PresentPixelSurface(surface);
+  ReleasePixelSurface(surface, &window_.Handle);
+  PauseMs(0);  // with the sanitizers, a send to the closed connection is reported here
 }
 
 TEST_P(PixelSurfaceTest, TopByteHasNoEffectOnWhatIsShown) {
