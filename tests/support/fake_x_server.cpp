@@ -143,6 +143,14 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// ":N" for display N, built in place: GCC 12 misreads ":" + std::to_string(number) as an
+// overlapping copy (-Wrestrict).
+std::string DisplayName(int number) {
+  std::string name(1, ':');
+  name += std::to_string(number);
+  return name;
+}
+
 }  // namespace
 
 FakeXServer::FakeXServer(FakeSetUp answer, std::string reason)
@@ -150,7 +158,7 @@ FakeXServer::FakeXServer(FakeSetUp answer, std::string reason)
   // Other tests may run their own fake servers at the same time: the bind decides.
   for (int number = FirstDisplayNumber; number <= LastDisplayNumber && listener_ < 0; ++number) {
     listener_ = ListenOnDisplay(number);
-    if (listener_ >= 0) name_ = ":" + std::to_string(number);
+    if (listener_ >= 0) name_ = DisplayName(number);
   }
   if (listener_ < 0 || pipe(wake_) != 0) return;
   thread_ = std::thread([this] { Serve(); });

@@ -69,7 +69,7 @@ class WindowSystemChoice : public testing::Test {
   LaunchOptions OptionsFor(const Case& c) const {
     LaunchOptions options;
     options.Arguments = c.Arguments;
-    options.Locale = "C";
+    options.Locale.push_back('C');  // not = "C", which GCC 12 misreads (-Wrestrict)
     if (c.WithXServer) {
       options.Display = xvfb_.Name;
     } else {
