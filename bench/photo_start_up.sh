@@ -9,6 +9,8 @@
 #                                      the whole photo by the same library:
 #                                      bench/bare_decode.cpp)
 #   its peak <= 1.5 x the default picture's peak x (its particles / the default's particles)
+# and, for a JPEG, the first frame against the bound nothing can beat: the default picture's
+# first frame + djpeg decoding the photo at the DCT scale the program takes for it.
 #   bench/photo_start_up.sh [runs]     (default 7; each figure is a median)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,20 +23,22 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target vendrasil vendrasil_photo_start_up vendrasil_make_test_picture \
   vendrasil_bare_client vendrasil_bare_decode -j"$(nproc)" >/dev/null
 # Each arm: its name, its file (made once, kept in $build/bench/), its sides and its noise (the
-# 108-megapixel PNG with less, so that it keeps under the file size limit of 64 MiB).
+# 108-megapixel PNG with less, so that it keeps under the file size limit of 64 MiB), and for a
+# JPEG the DCT scale the program decodes it at on this screen (the largest reduction whose sides
+# still cover the fitted drawing: 1096 x 730 and 1096 x 822 here).
 arms=(
-  "24 MP JPEG:photo-6000x4000.jpg:6000:4000:8"
+  "24 MP JPEG:photo-6000x4000.jpg:6000:4000:8:4"
   "24 MP PNG:photo-6000x4000.png:6000:4000:8"
   "24 MP PNG, interlaced:photo-6000x4000.i.png:6000:4000:8"
   "24 MP TIFF:photo-6000x4000.tif:6000:4000:8"
   "24 MP WebP:photo-6000x4000.webp:6000:4000:8"
   "24 MP HEIC (512 tiles):photo-6000x4000.heic:6000:4000:8"
-  "108 MP JPEG:photo-12000x9000.jpg:12000:9000:8"
+  "108 MP JPEG:photo-12000x9000.jpg:12000:9000:8:8"
   "108 MP PNG:photo-12000x9000.png:12000:9000:1"
   "108 MP HEIC (512 tiles):photo-12000x9000.heic:12000:9000:8"
 )
 for arm in "${arms[@]}"; do
-  IFS=: read -r _ file width height noise <<<"$arm"
+  IFS=: read -r _ file width height noise _ <<<"$arm"
   [ -s "$build/bench/$file" ] || "$build/tests/e2e/vendrasil_make_test_picture" "$width" \
     "$height" "$build/bench/$file" photo 1 "$noise"
 done
@@ -47,19 +51,22 @@ echo "photo start-up: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 
 # and the bare client.
 program="$build/src/app/vendrasil"
 tool="$build/bench/vendrasil_photo_start_up"
-default_runs=() bare_runs=() quarter_runs=()
-declare -A photo_runs=() decode_runs=()
+default_runs=() bare_runs=()
+declare -A photo_runs=() decode_runs=() scaled_runs=()
 for _ in $(seq "$runs"); do
   default_runs+=("$("$tool" 1 "$program")")
   for arm in "${arms[@]}"; do
-    IFS=: read -r _ file _ _ _ <<<"$arm"
+    IFS=: read -r _ file _ _ _ scale <<<"$arm"
     decode_runs[$file]+="$("$build/bench/vendrasil_bare_decode" "$build/bench/$file")"$'\n'
     photo_runs[$file]+="$("$tool" 1 "$program" "$build/bench/$file")"$'\n'
+    if [ -n "$scale" ]; then
+      # The decoding the program does for this JPEG, by libjpeg's own tool.
+      start=$(date +%s%N)
+      djpeg -scale "1/$scale" -outfile /dev/null "$build/bench/$file"
+      spent=$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN {printf "%.1f", ns / 1e6}')
+      scaled_runs[$file]+="$spent"$'\n'
+    fi
   done
-  # The work the program does for the 24 MP JPEG: libjpeg's decoding at a quarter.
-  start=$(date +%s%N)
-  djpeg -scale 1/4 -outfile /dev/null "$build/bench/photo-6000x4000.jpg"
-  quarter_runs+=("$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN {printf "%.1f", ns / 1e6}')")
   bare_runs+=("$("$tool" 1 "$build/bench/vendrasil_bare_client")")
 done
 # The median of column $1 of the lines given.
@@ -102,7 +109,16 @@ for arm in "${arms[@]}"; do
   case "$line" in *"NOT met") met=0 ;; esac
 done
 printf '%-32s %9.1f\n' "bare Xlib client, the same window" "$bare_ms"
-printf '%-32s %9.1f\n' "djpeg of the 24 MP JPEG, a quarter" "$(median_of 1 "${quarter_runs[@]}")"
+for arm in "${arms[@]}"; do
+  IFS=: read -r name file _ _ _ scale <<<"$arm"
+  [ -n "$scale" ] || continue
+  mapfile -t lines <<<"${photo_runs[$file]}"
+  mapfile -t djpegs <<<"${scaled_runs[$file]}"
+  awk -v name="$name" -v scale="$scale" -v pm="$(median_of 1 "${lines[@]}")" \
+    -v sm="$(median_of 1 "${djpegs[@]}")" -v dm="$default_ms" 'BEGIN {
+    printf "%-32s %9.1f   first frame / (default first frame + it): %.2f\n",
+      name ", djpeg at 1/" scale, sm, pm / (dm + sm) }'
+done
 awk -v dm="$default_ms" -v bm="$bare_ms" 'BEGIN {
   printf "default first frame: %.1f ms, target <= %.1f ms (the bare client + 150 ms): %s\n",
     dm, bm + 150, dm <= bm + 150 ? "met" : "NOT met" }'
