@@ -20,6 +20,7 @@ struct Figure {
   double NsPerIteration = 0.0;
   double NsPerParticle = 0.0;
   double NsPerPeriod = 0.0;
+  double NsPerFrameStep = 0.0;
 };
 
 // Keeps the median of each benchmark (or its single run without repetitions), and the fastest
@@ -41,6 +42,8 @@ class TableReporter : public benchmark::ConsoleReporter {
       if (counter != run.counters.end()) figure.NsPerParticle = counter->second.value * 1e9;
       auto period = run.counters.find(PeriodCounter);
       if (period != run.counters.end()) figure.NsPerPeriod = period->second.value * 1e9;
+      auto step = run.counters.find(FrameStepCounter);
+      if (step != run.counters.end()) figure.NsPerFrameStep = step->second.value * 1e9;
       (fastest ? Fastest : Figures)[run.run_name.function_name] = figure;
     }
   }
@@ -60,6 +63,12 @@ double FrameRate(const std::map<std::string, Figure>& figures, const std::string
   auto found = figures.find(name);
   if (found == figures.end() || found->second.NsPerPeriod <= 0.0) return 0.0;
   return 1e9 / found->second.NsPerPeriod;
+}
+
+// What a frame loop's step (or readings) took per frame, timed within the frame, in ms.
+double FrameStepMs(const std::map<std::string, Figure>& figures, const std::string& name) {
+  auto found = figures.find(name);
+  return found == figures.end() ? 0.0 : found->second.NsPerFrameStep / 1e6;
 }
 
 void Row(const char* what, double value, const char* unit) {
@@ -157,9 +166,13 @@ void PrintTable(const std::map<std::string, Figure>& f, const std::map<std::stri
   const double bareLoop = Get(f, "frame/bare-loop", false) / 1e6;
   const double bareRate = FrameRate(f, "frame/bare-loop");
   const double frame = Get(f, "frame/default", false) / 1e6;
+  const double bareReadings = FrameStepMs(f, "frame/bare-loop");
+  const double frameStep = FrameStepMs(f, "frame/default");
   Row("bare loop besides the pause", bareLoop, "ms");
+  Row("bare loop's readings, timed within it", bareReadings, "ms");
   Row("bare loop's frame rate, its pause included", bareRate, "FPS");
   Row("whole frame besides the pause", frame, "ms");
+  Row("whole frame's step, timed within it", frameStep, "ms");
   Row("whole frame's rate, its pause included", FrameRate(f, "frame/default"), "FPS");
   Row("frames back to back, no pause at all", Get(f, "frame/back-to-back", false) / 1e6, "ms");
   ScaledPresentRows(f);
@@ -178,6 +191,13 @@ void PrintTable(const std::map<std::string, Figure>& f, const std::map<std::stri
   Ratio("step per particle, inside, largest/smallest", flatInside, "<= 1.10");
   Ratio("own arc tangent / SLEEF's, both called", Divide(ownArcTangent, sleefArcTangent), "<= 1.0");
   Ratio("whole frame / bare loop, besides the pause", Divide(frame, bareLoop), "<= 1.2");
+  // The same frames split where the step is: the step against the readings, each timed within
+  // its own frame loop, and what is left of each frame.
+  Ratio("frame's step / bare loop's readings", Divide(frameStep, bareReadings), "");
+  Ratio("frame's step / the step back to back",
+        Divide(frameStep * 1e6 / (DefaultPictureSide * DefaultPictureSide), step), "");
+  Ratio("frame / bare loop, besides step and readings",
+        Divide(frame - frameStep, bareLoop - bareReadings), "");
   Ratio("clear / memset", Divide(Get(f, "clear", false), Get(f, "memset", false)), "<= 1.5");
   ScaledPresentRatios(f);
   // For scripts/bench.sh, which sets the real program's caption against it.

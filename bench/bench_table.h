@@ -9,6 +9,9 @@ inline constexpr char ParticleCounter[] = "s/particle";
 inline constexpr char FastestStatistic[] = "fastest";
 // The seconds per frame of a frame loop, its pause included.
 inline constexpr char PeriodCounter[] = "s/period";
+// The seconds per frame of the part of a frame loop that is the step (or, in the bare loop, its
+// counter readings), timed within the frame.
+inline constexpr char FrameStepCounter[] = "s/step";
 
 // Two private X servers, one with MIT-SHM and one without, by display name.
 struct BenchServers {

@@ -179,6 +179,12 @@ void CountPeriod(benchmark::State& state, double seconds) {
   state.counters[PeriodCounter] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
 }
 
+// The frame's step (or the bare loop's readings) per frame, timed within the frame.
+void CountFrameStep(benchmark::State& state, double seconds) {
+  state.counters[FrameStepCounter] =
+      benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+}
+
 // The frame's bound: what the program's frame cannot do without, in its order. Wait for the
 // last put (as the clear does), fill the image, two counter readings per particle of the
 // default scene, the put, queued and not waited for, and the pause, untimed, which sends the
@@ -188,18 +194,22 @@ void BareLoopBench(benchmark::State& state) {
   if (!image.Open()) return;
   const size_t particles = SettledBenchScene(DefaultPictureSide, true).Field.size();
   bool pending = false;
+  double readings = 0.0;
   const double begin = SecondsNow();
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     const double start = SecondsNow();
     if (pending) image.WaitForCompletion();
     image.Fill();
+    const double readingsStart = SecondsNow();
     benchmark::DoNotOptimize(TwoReadingsPerParticle(particles));
+    readings += SecondsNow() - readingsStart;
     image.Put();
     pending = true;
     state.SetIterationTime(SecondsNow() - start);
     PauseMs(FramePauseMs);
   }
   CountPeriod(state, SecondsNow() - begin);
+  CountFrameStep(state, readings);
   if (pending) image.WaitForCompletion();
 }
 
@@ -224,6 +234,7 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
   FrameRate rate{};
   StartFrameRate(&rate);
   int32_t radius = scene.BaseRadius;
+  double steps = 0.0;
   // Settled with the pointer inside the picture; from here the pointer is read as the program
   // reads it.
   const double begin = SecondsNow();
@@ -233,13 +244,16 @@ void WholeFrameBench(benchmark::State& state, bool pauseBetweenFrames) {
     int32_t x = 0, y = 0, wheel = 0, buttons = 0, clip = 0;
     QueryMouse(&x, &y, &wheel, &buttons, &clip);
     UpdateRepelRadius(&radius, scene.BaseRadius, buttons);
+    const double stepStart = SecondsNow();
     StepAsTheProgram(scene, radius, x, y, pixels);
+    steps += SecondsNow() - stepStart;
     PresentPixelSurface(surface);
     CountFrame(&rate, caption);
     state.SetIterationTime(SecondsNow() - start);
     if (pauseBetweenFrames) PauseMs(FramePauseMs);
   }
   CountPeriod(state, SecondsNow() - begin);
+  CountFrameStep(state, steps);
   ReleasePixelSurface(surface, GetNativeWindowHandle());
 }
 
