@@ -122,7 +122,7 @@ struct BareShmImage {
     Completion = XShmGetEventBase(display) + ShmCompletion;
   }
   ~BareShmImage() {
-    if (UnsentOn == Window.XDisplay) UnsentOn = nullptr;  // the connection closes below
+    ForgetSendOn(Window.XDisplay);  // the connection closes below
     if (Image != nullptr) {
       XFreeGC(Window.XDisplay, Gc);
       XShmDetach(Window.XDisplay, &Segment);
@@ -143,13 +143,9 @@ struct BareShmImage {
   // the image later. A wait for the completion sends it sooner.
   void Put() {
     XShmPutImage(Window.XDisplay, Window.Id, Gc, Image, 0, 0, 0, 0, Width, Height, True);
-    UnsentOn = Window.XDisplay;
-    SendBeforeNextPause([] {
-      if (UnsentOn != nullptr) XFlush(UnsentOn);
-      UnsentOn = nullptr;
-    });
+    SendBeforeNextPause([](void* display) { XFlush(static_cast<Display*>(display)); },
+                        Window.XDisplay);
   }
-  static inline Display* UnsentOn = nullptr;
   // The wait for the last put's completion event.
   void WaitForCompletion() {
     XEvent event;

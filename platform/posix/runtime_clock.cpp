@@ -11,7 +11,12 @@
 
 namespace {
 
-void (*SendAtPause)() = nullptr;
+// What the next pause sends first, if anything.
+struct QueuedSend {
+  void (*Send)(void* connection) = nullptr;
+  void* Connection = nullptr;
+};
+QueuedSend Queued;
 
 CounterClock ChooseRuntimeClock() {
   if (!CounterIsTrusted(CpuHasInvariantCounter(), KernelClockSource())) return CounterClock{};
@@ -46,12 +51,20 @@ const CounterClock& RuntimeClock() {
   return clock;
 }
 
-void SendBeforeNextPause(void (*send)()) { SendAtPause = send; }
+void SendBeforeNextPause(void (*send)(void* connection), void* connection) {
+  Queued = QueuedSend{send, connection};
+}
+
+void ForgetSendOn(const void* connection) {
+  if (Queued.Connection == connection) Queued = QueuedSend{};
+}
 
 void PauseMs(int32_t milliseconds) {
   timespec until{};
   clock_gettime(CLOCK_MONOTONIC, &until);
-  if (void (*send)() = std::exchange(SendAtPause, nullptr); send != nullptr) send();
+  if (const QueuedSend queued = std::exchange(Queued, QueuedSend{}); queued.Send != nullptr) {
+    queued.Send(queued.Connection);
+  }
   if (milliseconds <= 0) return;
   until.tv_sec += milliseconds / 1000;
   until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;

@@ -37,5 +37,8 @@ inline double ReadClock(const CounterClock& clock) {
 // thread next pauses (the GDI subset's put of a frame): the pause sends it first and then sleeps
 // out its time from its start, so that the other process's work on it runs while this thread
 // sleeps. Sent at once, that work would wake on this thread's core and take its place there.
-// One sender is kept; a second call before the pause replaces it. Program thread only.
-void SendBeforeNextPause(void (*send)());
+// One send is kept, `send` on `connection`; a second call before the pause replaces it.
+// Program thread only.
+void SendBeforeNextPause(void (*send)(void* connection), void* connection);
+// Drops the send kept for `connection`, which is about to close (closing sends what it holds).
+void ForgetSendOn(const void* connection);

@@ -46,25 +46,11 @@ void CopyRows(const HGDIOBJ__* section, const BlitRect& rect, uint32_t* pixels, 
   }
 }
 
-// The display whose last commit waits in its buffer for the frame's pause (every wait for the
-// compositor sends it sooner): sent at once, the compositor's work on it would run in the
-// program's place.
-wl_display* UnsentOn = nullptr;
-
-void SendUnsent() {
-  if (UnsentOn != nullptr) wl_display_flush(UnsentOn);
-  UnsentOn = nullptr;
-}
-
 bool CoversWindow(const BlitRect& rect, const HWND__* window) {
   return rect.X == 0 && rect.Y == 0 && rect.Width == window->Width && rect.Height == window->Height;
 }
 
 }  // namespace
-
-void ForgetUnsentCommit(wl_display* display) {
-  if (UnsentOn == display) UnsentOn = nullptr;
-}
 
 // The section is private memory and BitBlt copies it out before it returns.
 BOOL GdiFlush() { return TRUE; }
@@ -95,7 +81,9 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   wl_surface_commit(native->Surface);
   buffer.Held = true;
   window->LastPresented = index;
-  UnsentOn = native->Display;
-  SendBeforeNextPause(SendUnsent);
+  // The commit waits in the display's buffer for the frame's pause (every wait for the compositor
+  // sends it sooner): sent at once, the compositor's work on it would run in the program's place.
+  SendBeforeNextPause([](void* display) { wl_display_flush(static_cast<wl_display*>(display)); },
+                      native->Display);
   return TRUE;
 }

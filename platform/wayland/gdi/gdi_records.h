@@ -60,8 +60,6 @@ WindowTarget* MakeWindowTarget(const char* call, HWND__* window);
 void RetainWindowTarget(WindowTarget* target);
 // One holder fewer; the last one destroys the buffers.
 void ReleaseWindowTarget(WindowTarget* target);
-// Drops the pause's send of a commit on a display whose target goes away.
-void ForgetUnsentCommit(wl_display* display);
 
 // A buffer the compositor does not hold, waited for when it holds both; -1 (recorded under
 // `call`) when the connection has failed.

@@ -4,6 +4,7 @@
 
 #include "failure_record.h"
 #include "gdi_records.h"
+#include "runtime_clock.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void RetainWindowTarget(WindowTarget* target) { ++target->Users; }
 
 void ReleaseWindowTarget(WindowTarget* target) {
   if (--target->Users > 0) return;
-  ForgetUnsentCommit(target->Window->Display);  // the flush below sends it
+  ForgetSendOn(target->Window->Display);  // the flush below sends its last commit
   for (PresentBuffer& buffer : target->Buffers) wl_buffer_destroy(buffer.Buffer);
   wl_display_flush(target->Window->Display);
   wl_event_queue_destroy(target->Queue);

@@ -50,18 +50,10 @@ void CopyBottomUpRows(HGDIOBJ__* section, const BlitRect& rect) {
 // The section whose shared-memory put may still be running; one program thread blits.
 HGDIOBJ__* PendingSection = nullptr;
 
-// The connection whose last put waits in Xlib's buffer for the frame's pause (every wait for an
-// answer sends it sooner): sent at once, the server's copy would run in the program's place.
-Display* UnsentOn = nullptr;
-
-void SendUnsent() {
-  if (UnsentOn != nullptr) XFlush(UnsentOn);
-  UnsentOn = nullptr;
-}
-
+// The last put waits in Xlib's buffer for the frame's pause (every wait for an answer sends it
+// sooner): sent at once, the server's copy would run in the program's place.
 void SendAtPause(Display* display) {
-  UnsentOn = display;
-  SendBeforeNextPause(SendUnsent);
+  SendBeforeNextPause([](void* connection) { XFlush(static_cast<Display*>(connection)); }, display);
 }
 
 Bool IsCompletion(Display* display, XEvent* event, XPointer) {
@@ -115,10 +107,6 @@ BOOL GdiFlush() {
     return TRUE;
   }
   return WaitForTransfer(PendingSection) == Success ? TRUE : FALSE;
-}
-
-void ForgetUnsentPut(Display* display) {
-  if (UnsentOn == display) UnsentOn = nullptr;
 }
 
 void ForgetTransfer(HGDIOBJ__* section) {

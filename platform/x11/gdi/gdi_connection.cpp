@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gdi_records.h"
+#include "runtime_clock.h"
 #include "native_window.h"
 #include "failure_record.h"
 #include "x11_errors.h"
@@ -83,7 +84,7 @@ void RetainGdiConnection(GdiConnection* connection) { ++connection->Users; }
 
 void ReleaseGdiConnection(GdiConnection* connection) {
   if (--connection->Users > 0) return;
-  ForgetUnsentPut(connection->XDisplay);  // closing sends it
+  ForgetSendOn(connection->XDisplay);  // closing sends its last put
   CloseXConnection(connection->XDisplay);
   delete connection;
 }

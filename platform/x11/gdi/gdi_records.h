@@ -86,6 +86,4 @@ bool MakeSectionImage(HGDIOBJ__* section);
 // Detaches and frees the section's image; the server has let go of the memory on return.
 void DestroySectionImage(HGDIOBJ__* section);
 // A section going away: GdiFlush no longer waits for it (the detach's sync covers the put).
-// Drops the pause's send of a put queued on a connection about to close.
-void ForgetUnsentPut(Display* display);
 void ForgetTransfer(HGDIOBJ__* section);
