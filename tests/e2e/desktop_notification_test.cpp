@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/support/fake_x_server.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/unix_socket.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -82,7 +82,7 @@ class DesktopNotificationTest : public testing::Test {
     options.Arguments = {"--config-file=" + file, "--nofork", "--nopidfile"};
     options.DisplayUnset = true;
     ASSERT_TRUE(Launch(&bus_, "dbus-daemon", options));
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socket_); }))
+    ASSERT_TRUE(WaitUntil([&] { return AcceptsConnections(socket_); }))
         << "dbus-daemon did not start (scripts/setup-debian.sh installs it): " << bus_.Stderr;
   }
 

@@ -6,19 +6,17 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/unix_socket.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -131,16 +129,6 @@ bool ShakeHands(int fd) {
                         (uint32_t{init[22]} << 8) | init[23];
   std::vector<char> name(nameLength);
   return ReadExactly(fd, name.data(), nameLength);
-}
-
-int ConnectUnix(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-  if (fd >= 0) close(fd);
-  return -1;
 }
 
 // The text of the JSON object around `at`: from its opening brace to the matching close.
@@ -294,8 +282,7 @@ bool CompositorSession::Start(const std::vector<std::string>& command,
   if (pid_ == 0)
     ExecAsUser(command, full, uid_, gid_, runtimeDir_ + "/compositor.log", runtimeDir_);
   socketPath_ = runtimeDir_ + "/" + socketName;
-  if (!WaitUntil([&] { return !Running() || std::filesystem::exists(socketPath_); }) ||
-      !Running()) {
+  if (!WaitUntil([&] { return !Running() || AcceptsConnections(socketPath_); }) || !Running()) {
     failure_ = command[0] + " did not start: " + Log();
     return false;
   }
